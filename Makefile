@@ -1,0 +1,34 @@
+# qvx: `make run` builds and plays the sample game; `make test` builds with sanitizers and runs every test.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build run test test-build bench fuzz clean
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/qvx build/sample-game
+
+test-build: setup
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake --build build-test -j $(JOBS)
+
+test: test-build
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./build/bench/qvx_bench
+
+# libFuzzer builds of every fuzz target (clang). Run one with e.g.
+#   ./build-fuzz/fuzz/fuzz_name_list fuzz/corpus/name_list -max_total_time=120
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVX_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf build build-test build-fuzz

@@ -1,0 +1,26 @@
+// The platform services a running game uses, bundled per back end: `sdl` (a real window) and
+// `headless` (virtual clock, scripted input, in-memory screen) for tests and automated runs.
+// Later devices (presenter, glyph rasteriser, audio, media) join this bundle.
+#pragma once
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+namespace qvx {
+
+struct Platform {
+  bool headless = false;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Window> window;
+  std::unique_ptr<MessageBoxPresenter> messageBoxes;
+  virtual ~Platform() = default;
+};
+
+// Null when SDL cannot start (no display); the caller may fall back to headless.
+std::unique_ptr<Platform> CreateSdlPlatform();
+std::unique_ptr<Platform> CreateHeadlessPlatform();
+
+}  // namespace qvx

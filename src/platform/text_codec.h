@@ -1,0 +1,22 @@
+// Conversions between the engine's CP932 (Shift-JIS) text and UTF-8, used only at the edges:
+// window titles, message boxes, file names, glyph lookup and typed text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qvx {
+
+// Bytes that do not form a CP932 character become U+FFFD; never fails.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// Fails (nullopt) when the text is not valid UTF-8 or holds a character with no CP932 form.
+std::optional<std::string> Utf8ToCp932(std::string_view utf8);
+
+// True when byte b starts a double-byte CP932 character.
+constexpr bool IsCp932LeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+}  // namespace qvx

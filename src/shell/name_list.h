@@ -1,0 +1,111 @@
+// Text list files: a game's setup lists and name tables, read into fixed 128-byte token slots.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvx {
+
+// XOR mask of masked lists and masked saves.
+constexpr uint8_t kListMask = 0x5A;
+constexpr int kTokenSlotSize = 128;
+constexpr int kMaxTokenLength = kTokenSlotSize - 1;
+
+class CNameList {
+ public:
+  CNameList();                    // 1000 slots
+  explicit CNameList(int slots);  // at least one slot
+  virtual ~CNameList();
+
+  // Appends the tokens of a data file (a CP932 data name, resolved against the game folder).
+  bool Load(std::string_view name, bool masked = false, bool quiet = false);
+  // Tokenises bytes already in memory (the file's contents, unmasked).
+  void LoadFromBytes(const uint8_t* data, size_t size);
+
+  int GetCount() const { return count_; }
+  int GetCapacity() const { return capacity_; }
+  // Token text, or nullptr outside 0..count-1. Valid while the list lives and is not changed.
+  const char* GetToken(int position) const;
+
+  int FindKey(std::string_view key) const;
+  int FindRow(std::string_view name, int stride, bool ignoreCase, int start = 0) const;
+  int FindToken(std::string_view name, int start = -1, bool backward = false) const;
+  int FindExact(std::string_view name, int step = 1, int start = 0) const;
+
+  // Editing.
+  bool AddToken(std::string_view text);
+  bool SetToken(int position, std::string_view text);
+  void InsertTokens(int position, int n);
+  void RemoveTokens(int position, int n);
+  void SetCount(int count);
+  int FindFirstDuplicate() const;
+
+  // Writes count/2 lines of "a,b\r\n" (Save2) or count/5 lines of "a,b,c,d,e,\r\n" (Save5); a final
+  // incomplete line is written too, with the tokens it has.
+  bool Save2(std::string_view name, bool masked = false);
+  bool Save5(std::string_view name, bool masked = false);
+
+  bool IsModified() const { return modified_ != 0; }
+  void SetModified(bool modified) { modified_ = modified ? 1 : 0; }
+
+  // Setting reads: false and `out` untouched when the key is missing.
+  bool GetSettingInt(int* out, std::string_view key) const;
+  bool GetSettingString(std::string* out, std::string_view key) const;
+
+ private:
+  void Grow(int extraSlots);
+  char* Slot(int position) { return slots_.data() + static_cast<size_t>(position) * kTokenSlotSize; }
+  const char* Slot(int position) const { return slots_.data() + static_cast<size_t>(position) * kTokenSlotSize; }
+
+  int capacity_ = 0;
+  int count_ = 0;
+  std::vector<char> slots_;
+  int modified_ = 0;
+};
+
+// Parses a setting value like the original's atoi but with clamping: leading blanks, an optional
+// sign, decimal digits; anything else ends the number; out-of-range values clamp to the int range;
+// no digits gives 0.
+int ParseSettingInt(const char* text);
+
+// Opens a data file by its CP932 name (resolved against the game folder). For a write mode on a
+// read-only file, the read-only attribute is cleared and the open tried once more.
+std::FILE* OpenDataFile(std::string_view name, const char* mode);
+
+// Owner of one list, loaded from "init\<base>.xtx"; lookups read the current list, which may be
+// borrowed from elsewhere.
+class CSetupList {
+ public:
+  CSetupList() = default;
+  virtual ~CSetupList();
+  virtual void ReleaseList();
+
+  bool LoadSetup(std::string_view baseName, int pairs = 500);
+  void SetList(const CNameList* list) { current_ = list; }
+  const CNameList* GetList() const { return current_; }
+  bool GetSettingInt(int* out, std::string_view key) const;
+  bool GetSettingString(std::string* out, std::string_view key) const;
+
+ private:
+  const CNameList* current_ = nullptr;
+  CNameList* owned_ = nullptr;
+};
+
+class CBasicSetup {
+ public:
+  CBasicSetup() = default;
+  virtual ~CBasicSetup();
+
+  bool LoadSetup(std::string_view baseName, int pairs = 500);
+  const CNameList* GetList() const { return list_; }
+  bool GetSettingInt(int* out, std::string_view key) const;
+  bool GetSettingString(std::string* out, std::string_view key) const;
+
+ private:
+  CNameList* list_ = nullptr;
+};
+
+}  // namespace qvx
