@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,12 @@ constexpr size_t kParams400 = 1920;      // 4 x (t - 400)
 constexpr size_t kSystemDataEnd = kSystemDataOffset + kSystemDataSize;
 }  // namespace sysfile
 
+// Local date and time as the settings record stores it.
+struct SystemFileDateTime {
+  int year = 0, month = 0, day = 0, dayOfWeek = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+using SystemFileTimeSource = std::function<SystemFileDateTime()>;
+
 // Flag counts derived from the game's script count, picture-list count and movie-group count.
 struct SystemFileLayout {
   int scriptCount = 64;
@@ -89,6 +96,15 @@ class CCommonSystemFile {
   virtual bool Load(bool showError);
   virtual bool Save(bool showError);
   virtual void Reset();
+
+  // Checks a whole file image and, only when it is sound, resets and takes its blocks. False (the
+  // image unchanged) for a damaged file. Used by Load; also the entry point of the loader's fuzz test.
+  bool LoadFromBytes(const uint8_t* data, size_t size);
+  // Why the last LoadFromBytes refused its input (for diagnostics and tests).
+  const std::string& LastLoadError() const { return lastLoadError_; }
+
+  // The clock for the date and time fields (tests use a fixed one). Empty: the local time.
+  void SetTimeSource(SystemFileTimeSource source) { timeSource_ = std::move(source); }
 
   void GetWindowPosition(int* x, int* y) const;
 
@@ -125,8 +141,17 @@ class CCommonSystemFile {
   std::string FilePath() const;
 
  private:
+  SystemFileDateTime Now() const;
+  void WriteDateTime(std::vector<uint8_t>* image) const;
+  void TerminateNames();
+
   std::vector<uint8_t> image_;
   SystemFileLayout layout_;
+  SystemFileTimeSource timeSource_;
+  std::string lastLoadError_;
+  // The file in the save folder existed but could not be read: the next Save sets it aside first
+  // instead of replacing it, so nothing the player had is lost to a passing read error.
+  bool setAsideBeforeSave_ = false;
 };
 
 }  // namespace qvx
