@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +22,13 @@ class CNameList {
   virtual ~CNameList();
 
   // Appends the tokens of a data file (a CP932 data name, resolved against the game folder).
+  // False when the file cannot be read (a box names it unless quiet). A token longer than 127 bytes
+  // shows a box and ends the reading; the tokens before it stay and the result is still true.
   bool Load(std::string_view name, bool masked = false, bool quiet = false);
-  // Tokenises bytes already in memory (the file's contents, unmasked).
-  void LoadFromBytes(const uint8_t* data, size_t size);
+  // Appends the tokens of bytes already in memory (a file's contents, unmasked), without boxes.
+  // False when a token longer than 127 bytes (or a list too large to hold) ended the reading; then
+  // `stopOffset`, when given, receives the offset of the token that was not taken.
+  bool LoadFromBytes(const uint8_t* data, size_t size, size_t* stopOffset = nullptr);
 
   int GetCount() const { return count_; }
   int GetCapacity() const { return capacity_; }
@@ -35,7 +40,11 @@ class CNameList {
   int FindToken(std::string_view name, int start = -1, bool backward = false) const;
   int FindExact(std::string_view name, int step = 1, int start = 0) const;
 
-  // Editing.
+  // Editing. AddToken refuses an empty text or one longer than 127 bytes (with the length box).
+  // SetToken keeps at most 126 bytes, grows the slots when the position lies beyond them, raises the
+  // count to cover the position and sets the modified flag. InsertTokens adds empty tokens before a
+  // position, RemoveTokens drops tokens, SetCount cuts or extends with empty tokens. FindFirstDuplicate
+  // gives the first position whose (non-empty) token occurs again later, or -1.
   bool AddToken(std::string_view text);
   bool SetToken(int position, std::string_view text);
   void InsertTokens(int position, int n);
@@ -56,7 +65,10 @@ class CNameList {
   bool GetSettingString(std::string* out, std::string_view key) const;
 
  private:
-  void Grow(int extraSlots);
+  // Adds zero-filled slots; false when the list cannot get that large.
+  bool Grow(int extraSlots);
+  bool EnsureCapacity(int slots);
+  bool SaveLines(std::string_view name, int perLine, bool trailingComma, bool masked);
   char* Slot(int position) { return slots_.data() + static_cast<size_t>(position) * kTokenSlotSize; }
   const char* Slot(int position) const { return slots_.data() + static_cast<size_t>(position) * kTokenSlotSize; }
 
@@ -66,9 +78,9 @@ class CNameList {
   int modified_ = 0;
 };
 
-// Parses a setting value like the original's atoi but with clamping: leading blanks, an optional
+// Parses a setting value like atoi but without its undefined overflow: leading blanks, an optional
 // sign, decimal digits; anything else ends the number; out-of-range values clamp to the int range;
-// no digits gives 0.
+// no digits (or a null text) gives 0.
 int ParseSettingInt(const char* text);
 
 // Opens a data file by its CP932 name (resolved against the game folder). For a write mode on a
@@ -91,7 +103,7 @@ class CSetupList {
 
  private:
   const CNameList* current_ = nullptr;
-  CNameList* owned_ = nullptr;
+  std::unique_ptr<CNameList> owned_;
 };
 
 class CBasicSetup {
@@ -100,12 +112,12 @@ class CBasicSetup {
   virtual ~CBasicSetup();
 
   bool LoadSetup(std::string_view baseName, int pairs = 500);
-  const CNameList* GetList() const { return list_; }
+  const CNameList* GetList() const { return list_.get(); }
   bool GetSettingInt(int* out, std::string_view key) const;
   bool GetSettingString(std::string* out, std::string_view key) const;
 
  private:
-  CNameList* list_ = nullptr;
+  std::unique_ptr<CNameList> list_;
 };
 
 }  // namespace qvx
