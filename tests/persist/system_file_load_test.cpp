@@ -12,6 +12,7 @@
 
 #include "persist/save_folder.h"
 #include "persist/system_file.h"
+#include "platform/text_codec.h"
 #include "save_test_folder.h"
 
 namespace qvx {
@@ -385,6 +386,44 @@ TEST(SystemFileBytes, LoadFromBytesLeavesTheImageAloneWhenRefused) {
   std::vector<uint8_t> good = MarkedImage();
   EXPECT_TRUE(file.LoadFromBytes(good.data(), good.size()));
   EXPECT_EQ(file.GetGameWideVariable(0), 1234);
+}
+
+}  // namespace
+}  // namespace qvx
+
+namespace qvx {
+namespace {
+
+// The fuzz seeds are written by a separate script from its own description of the layout: the good
+// ones must load here and the damaged ones must not.
+TEST(SystemFileBytes, TheFuzzSeedsLoadOrAreRefusedAsTheirNamesSay) {
+  const std::filesystem::path corpus = std::filesystem::path(QVX_SOURCE_DIR) / "fuzz/corpus/system_file";
+  const std::pair<const char*, bool> seeds[] = {
+      {"default.sav", true},         {"four_blocks.sav", true},       {"four_blocks_full_length.sav", true},
+      {"one_block.sav", true},       {"long_block.sav", true},        {"short_block.sav", true},
+      {"truncated.sav", false},      {"tiny.sav", false},             {"bad_block_id.sav", false},
+      {"bad_block_name.sav", false}, {"block_count_eleven.sav", false}, {"size_past_end.sav", false},
+      {"size_below_header.sav", false},
+  };
+  for (auto [name, good] : seeds) {
+    std::vector<uint8_t> bytes = testing::ReadBytes(corpus / name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    CCommonSystemFile file;
+    EXPECT_EQ(file.LoadFromBytes(bytes.data(), bytes.size()), good) << name << ": " << file.LastLoadError();
+  }
+  std::vector<uint8_t> bytes = testing::ReadBytes(corpus / "default.sav");
+  CCommonSystemFile file;
+  ASSERT_TRUE(file.LoadFromBytes(bytes.data(), bytes.size()));
+  EXPECT_EQ(file.GetGameWideVariable(1), -2);
+  EXPECT_EQ(file.GetMusicCount(0), 9999);
+  EXPECT_EQ(Cp932ToUtf8(file.GetText(sysfile::kFamilyName, sysfile::kNameSize)), "テスト");
+  // Apart from the date, the script's default file is the engine's own.
+  CCommonSystemFile engine;
+  std::vector<uint8_t> a(bytes.begin() + 128, bytes.begin() + 288);
+  std::vector<uint8_t> b(engine.Image().begin() + 128, engine.Image().begin() + 288);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 96),
+            std::vector<uint8_t>(engine.Image().begin(), engine.Image().begin() + 96));
 }
 
 }  // namespace
