@@ -222,10 +222,11 @@ bool CNameList::AddToken(std::string_view text) {
     ShowMessageBox(kTokenLengthText, kCaptionError);
     return false;
   }
+  // The text may be a token of this list: take it before growing moves the slots.
+  char copy[kTokenSlotSize] = {};
+  std::memcpy(copy, text.data(), text.size());
   if (!EnsureCapacity(count_ + 1)) return false;
-  char* slot = Slot(count_);
-  std::memcpy(slot, text.data(), text.size());
-  slot[text.size()] = '\0';
+  std::memcpy(Slot(count_), copy, kTokenSlotSize);
   ++count_;
   if (count_ == capacity_) Grow(kGrowSlots);
   return true;
@@ -234,11 +235,11 @@ bool CNameList::AddToken(std::string_view text) {
 bool CNameList::SetToken(int position, std::string_view text) {
   if (position < 0 || position >= kMaxSlots) return false;
   // A position beyond the slots grows them: nothing is written past the array.
+  // The text may be a token of this list: take it before growing moves the slots.
+  char copy[kTokenSlotSize] = {};
+  std::memcpy(copy, text.data(), std::min(text.size(), kMaxSetTokenLength));
   if (!EnsureCapacity(position + 1)) return false;
-  char* slot = Slot(position);
-  size_t length = std::min(text.size(), kMaxSetTokenLength);
-  std::memset(slot, 0, kTokenSlotSize);
-  std::memcpy(slot, text.data(), length);
+  std::memcpy(Slot(position), copy, kTokenSlotSize);
   if (position >= count_) count_ = position + 1;
   modified_ = 1;
   return true;

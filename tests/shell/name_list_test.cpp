@@ -311,6 +311,16 @@ TEST(NameListEditing, SetTokenBeyondTheSlotsGrowsThem) {
   EXPECT_FALSE(list.SetToken(-1, "y"));
 }
 
+TEST(NameListEditing, CopyingATokenOfTheListSurvivesGrowth) {
+  CNameList list = FromText("first second", 2);
+  ASSERT_EQ(list.GetCapacity(), 102);
+  EXPECT_TRUE(list.SetToken(500, list.GetToken(0)));
+  EXPECT_STREQ(list.GetToken(500), "first");
+  list.SetCount(list.GetCapacity());  // full: the next token makes the slots move
+  EXPECT_TRUE(list.AddToken(list.GetToken(1)));
+  EXPECT_STREQ(list.GetToken(list.GetCount() - 1), "second");
+}
+
 TEST(NameListEditing, SetTokenKeeps126Bytes) {
   CNameList list;
   list.SetToken(0, std::string(200, 'q'));
