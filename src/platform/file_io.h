@@ -23,13 +23,14 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 // Renames a damaged file out of the way ("<name>.broken-<n>") and returns the new name, or empty.
 std::string MoveFileAside(const std::string& path);
 
+// FileExists: something other than a folder is there; IsDirectory: a folder is there (links followed).
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 // Creates one folder; an existing folder counts as success.
 bool CreateFolder(const std::string& path);
 
 // fopen with the standard mode string. When opening for writing fails because the file is read-only,
-// makes it writable and tries once more.
+// makes it writable and tries once more. A folder is never opened (nullptr, errno EISDIR).
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
 }  // namespace qvx
