@@ -32,8 +32,14 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
       break;
     }
     output.append(replacement);
+    // Skip the whole offending character: one byte, and for UTF-8 input its continuation bytes.
     ++in;
     --inLeft;
+    bool utf8Input = std::string_view(from) == "UTF-8";
+    while (utf8Input && inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+      ++in;
+      --inLeft;
+    }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
   iconv_close(cd);
@@ -50,6 +56,11 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   return Convert("CP932", "UTF-8", utf8, nullptr);
+}
+
+std::string Cp932FromUtf8Literal(std::string_view utf8) {
+  std::optional<std::string> converted = Convert("CP932", "UTF-8", utf8, "?");
+  return converted ? *converted : std::string(utf8);
 }
 
 }  // namespace qvx

@@ -14,6 +14,10 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // Fails (nullopt) when the text is not valid UTF-8 or holds a character with no CP932 form.
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
+// CP932 form of a UTF-8 literal written in our own source (messages, default names). Characters
+// without a CP932 form become '?'.
+std::string Cp932FromUtf8Literal(std::string_view utf8);
+
 // True when byte b starts a double-byte CP932 character.
 constexpr bool IsCp932LeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);

@@ -1,0 +1,26 @@
+// The qvx command line: `qvx [options] [GAME_DIR]`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvx {
+
+struct CommandLine {
+  std::string gameFolder = ".";
+  bool headless = false;
+  int64_t frames = 0;  // 0: until the window closes
+  bool help = false;
+};
+
+struct CommandLineResult {
+  bool ok = true;
+  std::string error;  // set when !ok
+  CommandLine options;
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace qvx

@@ -1,0 +1,178 @@
+// The base of every screen ("mode"): the per-frame wrappers around the mode's own computation and
+// drawing, entry and exit fades, entry/exit voices, music on entry, the back script, keyboard cursor
+// movement, button result decoding and the mode's own setup list.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/name_list.h"
+
+namespace qvx {
+
+class CGame;
+class CPicture;
+class CMouseStatus;
+class CInputStatus;
+
+// Button result codes: kind in bits 24..31, sound setting in 21..23, sound attached in bit 15,
+// system sound number (from 1) in 8..14, result attached in bit 7, result value in 0..6.
+namespace button_code {
+constexpr uint32_t kKindShift = 24;
+constexpr uint32_t kSoundSettingShift = 21;
+constexpr uint32_t kSoundSettingMask = 0x7;
+constexpr uint32_t kSoundAttached = 1u << 15;
+constexpr uint32_t kSoundNumberShift = 8;
+constexpr uint32_t kSoundNumberMask = 0x7F;
+constexpr uint32_t kResultAttached = 1u << 7;
+constexpr uint32_t kResultMask = 0x7F;
+constexpr uint32_t kKindResult = 0xF0;
+constexpr uint32_t kKindFirstSound = 0xF8;
+constexpr uint32_t kKindSecondSound = 0xFA;
+constexpr uint32_t kKindThirdSound = 0xFB;
+constexpr uint32_t kKindFourthSound = 0xFC;
+constexpr uint32_t kKindNumberedSound = 0xFD;
+
+// Packs the fields, masking each to its bits so no value spills into another field.
+constexpr int32_t Pack(uint32_t kind, int soundNumber, int soundSetting, int result) {
+  uint32_t code = (kind & 0xFF) << kKindShift;
+  if (soundNumber > 0) {
+    code |= kSoundAttached | ((static_cast<uint32_t>(soundNumber) & kSoundNumberMask) << kSoundNumberShift) |
+            ((static_cast<uint32_t>(soundSetting) & kSoundSettingMask) << kSoundSettingShift);
+  }
+  if (result >= 0) code |= kResultAttached | (static_cast<uint32_t>(result) & kResultMask);
+  return static_cast<int32_t>(code);
+}
+}  // namespace button_code
+
+class CCommonGeneral {
+ public:
+  CCommonGeneral(CGame* game, std::string_view listName);
+  virtual ~CCommonGeneral();
+
+  // Non-virtual per-frame wrappers the game object calls.
+  int RunCalculate();
+  void RunPrint();
+  void RunExitHooks();
+  void PrintBackground();
+
+  virtual int Enter();
+  virtual void SetParameter(int value) { parameter_ = value; }
+  virtual int GetParameter() const { return parameter_; }
+  virtual void OnRestore() {}
+  virtual void CreateExitScreen();
+  virtual void OnSystemCallValues(int, int) {}
+  virtual int Calculate() = 0;
+  virtual void Print() = 0;
+  virtual int Init() = 0;
+  virtual int Exit() { return -1; }
+  virtual void FirstPostExitHook() {}
+  virtual void SecondPostExitHook() {}
+  virtual void BeforeInit() {}
+  virtual void AfterInit() {}
+  virtual void BeforeCalculate() {}
+  virtual void AfterCalculate() {}
+  virtual void BeforePrint() {}
+  virtual void AfterPrint() {}
+  virtual void StartMusic();
+  virtual void PrintEnterFade();
+  virtual void PrintExitFade();
+  virtual void BeforeCapture() {}
+  virtual void PrepareEnterFade();
+  virtual void PrintForCapture();
+  virtual void ReadMustPrintAll();
+  virtual int EndMode(int target);
+  virtual void FillExitScreen();
+  virtual void PlayButtonSound(int button, int32_t code);
+  virtual int DecodeButtonResult(int32_t code);
+  virtual bool CheckMiniGame();
+  virtual void RequestExitHooks() { exitHooksPending_ = true; }
+  virtual void FlushKeys();
+  virtual int KeyMove();
+  virtual int SelectionAt(int, int) { return -1; }
+  virtual void SetSelection(int) {}
+  virtual int MoveSelection(int, int, int) { return -1; }
+
+  // Extension-mode entry points (the mode's own operations, gated by its fades unless forced).
+  bool CanCalculateAsExtension(bool force) const;
+  bool CanPrintAsExtension(bool force) const;
+
+  // State read by the game object and by tests.
+  int GetFadePhase() const { return fadePhase_; }
+  int GetEnterCounter() const { return enterCounter_; }
+  int GetExitCounter() const { return exitCounter_; }
+  int GetExitTarget() const { return exitTarget_; }
+  bool AreExitHooksPending() const { return exitHooksPending_; }
+  int GetSelection() const { return selection_; }
+  const CNameList& GetSetupList() const { return list_; }
+
+ protected:
+  bool LoadSetup(std::string_view name, int pairs = 500);
+  bool GetSettingInt(int* out, std::string_view key) const { return list_.GetSettingInt(out, key); }
+  bool GetSettingString(std::string* out, std::string_view key) const { return list_.GetSettingString(out, key); }
+  int SettingInt(std::string_view key, int defaultValue) const;
+  // A mode given by name or number; values <= 0 and unknown names read as absent (-1).
+  int SettingMode(std::string_view key) const;
+  void ReadFadeSettings();
+  void ReadVoiceSettings();
+  void ReadDialogVoiceSettings();
+  void ReadMusicSettings();
+  void ReadBackScriptSettings();
+  void ReadKeyMoveSettings(bool tateYoko, bool upDown, bool leftRight);
+
+  CGame* game_;
+  CPicture* background_ = nullptr;
+  CPicture* second_ = nullptr;
+  CMouseStatus* mouse_ = nullptr;
+  CInputStatus* input_ = nullptr;
+  CNameList list_;
+  int parameter_ = 0;
+  int miniGameNumber_ = -1;
+
+  // Voices.
+  int enterExitVoiceFlag_ = 0;
+  std::string enterVoiceName_, exitVoiceName_;
+  int enterVoiceWait_ = 20, exitVoiceWait_ = 5;
+  int enterVoiceCountdown_ = 0, exitVoiceCountdown_ = 0;
+  int dialogVoiceFlag_ = 0;
+  std::string dialogVoiceName_, yesVoiceName_, noVoiceName_;
+  int dialogVoiceWait_ = 10;
+
+  // Fades.
+  int enterFadeType_ = 0, enterFadeTime_ = 10, enterR_ = 0, enterG_ = 0, enterB_ = 0;
+  int exitFadeType_ = 0, exitFadeTime_ = 10, exitR_ = 0, exitG_ = 0, exitB_ = 0;
+  int fillExitScreen_ = 1, createExitScreen_ = 1;
+  int specialExitMode_ = -2, specialExitType_ = 0, specialExitTime_ = 10;
+  int specialR_ = 0, specialG_ = 0, specialB_ = 0;
+  int createSpecialExitScreen_ = 1, fillSpecialExitScreen_ = 0;
+  int enterCounter_ = 0, exitCounter_ = 0, fadePhase_ = 0;
+  int clickEndsEnterFade_ = 1, clickEndsExitFade_ = 1, clickEndsSpecialFade_ = 1;
+  bool exitScreenCreated_ = false;
+
+  // Music on entry.
+  int musicNumber_ = -1, restartMusic_ = 0, musicVolume_ = 0, musicLoop_ = 0, musicFadeIn_ = 0;
+
+  // Back script.
+  int backScriptFlag_ = 0;
+  std::string backScriptName_;
+  int backScriptLoop_ = 1;
+  bool backScriptFinished_ = false;
+
+  // Keyboard movement.
+  int keyMoveEnable_ = 1, cannotSelectOk_ = 0, upDownEnable_ = 1, leftRightEnable_ = 0, tateYoko_ = 0;
+  int selection_ = -1;
+  bool movedByKey_ = false;
+
+  int mustPrintAll_ = 0;
+  int exitTarget_ = -1;
+  bool exitHooksPending_ = false;
+
+ private:
+  // The exit fade in force for the current target: special or ordinary.
+  bool UsesSpecialExit() const { return specialExitMode_ == exitTarget_; }
+  int ExitType() const { return UsesSpecialExit() ? specialExitType_ : exitFadeType_; }
+  int ExitTime() const { return UsesSpecialExit() ? specialExitTime_ : exitFadeTime_; }
+};
+
+}  // namespace qvx

@@ -1,0 +1,12 @@
+#include "shell/common_nothing.h"
+
+namespace qvx {
+
+CCommonNothing::CCommonNothing(CGame* game) : CCommonGeneral(game, "nothing") {
+  ReadFadeSettings();
+  ReadMusicSettings();
+  ReadBackScriptSettings();
+  ReadMustPrintAll();
+}
+
+}  // namespace qvx

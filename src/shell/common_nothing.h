@@ -1,0 +1,17 @@
+// Mode 1 "nothing": the mode the game starts in; it draws the background and waits for the control
+// script to choose the first real screen.
+#pragma once
+
+#include "shell/common_general.h"
+
+namespace qvx {
+
+class CCommonNothing : public CCommonGeneral {
+ public:
+  explicit CCommonNothing(CGame* game);
+  int Init() override { return -1; }
+  int Calculate() override { return -1; }
+  void Print() override { PrintBackground(); }
+};
+
+}  // namespace qvx

@@ -1,0 +1,297 @@
+#include "shell/game.h"
+
+#include <ctime>
+
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+#include "persist/system_file.h"
+#include "platform/file_io.h"
+#include "platform/log.h"
+#include "platform/path_resolver.h"
+#include "shell/common_general.h"
+#include "shell/common_nothing.h"
+
+namespace qvx {
+namespace {
+
+// The built-in mode classes, in the order the game creates them before the first frame.
+constexpr int kCreationOrder[] = {1,  2,  4,  3,  12, 10, 22, 7,  14, 9,  13, 32, 27,
+                                  31, 30, 27, 15, 16, 17, 20, 18, 8,  23, 5,  6,  40};
+
+// The classes this engine provides so far; ids without an entry have no built-in screen yet.
+struct ModeFactory {
+  int id;
+  std::unique_ptr<CCommonGeneral> (*create)(CGame*);
+};
+const ModeFactory kModeFactories[] = {
+    {mode::kNothing, [](CGame* g) -> std::unique_ptr<CCommonGeneral> { return std::make_unique<CCommonNothing>(g); }},
+};
+
+// Modes served outside the built-in set unless "%sIsDefault" says otherwise.
+constexpr int kExtensionListModes[] = {mode::kSelectPlace, mode::kSelectHeroin, mode::kPrintMovie,
+                                       mode::kPrintCalendar};
+
+constexpr int kMaxThumbnailSide = 4096;
+
+}  // namespace
+
+CGame::CGame(Platform& platform, CCommonSystemFile* systemFile, int screenWidth, int screenHeight, int desktopBpp)
+    : platform_(platform),
+      systemFile_(systemFile),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      desktopBpp_(desktopBpp) {}
+
+CGame::~CGame() {
+  for (auto& m : modes_) m.reset();
+  if (setupComplete_) ShutdownGraphics();
+}
+
+int CGame::GameInt(const char* key, int defaultValue) const {
+  int value = defaultValue;
+  gameList_.GetSettingInt(&value, key);
+  return value;
+}
+
+void CGame::WriteErrorLog(const std::string& text) {
+  if (!errorLogOn_) return;
+  std::optional<std::string> path = ResolveDataPath(errorLogName_);
+  if (!path) return;
+  if (std::FILE* file = OpenFile(*path, "ab")) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fwrite("\r\n", 1, 2, file);
+    std::fclose(file);
+  }
+}
+
+void CGame::ReadModeClassSettings() {
+  for (int id : kExtensionListModes) providedElsewhere_[id] = true;
+  for (int id : kExtensionListModes) {
+    std::string key = std::string(ModeKeyName(id)) + "IsDefault";
+    int isDefault = 0;
+    if (gameList_.GetSettingInt(&isDefault, key) && isDefault != 0) providedElsewhere_[id] = false;
+  }
+  for (int id = 1; id < kModeTableSize; ++id) {
+    std::string_view name = ModeKeyName(id);
+    if (name.empty()) continue;
+    int disabled = 0;
+    if (gameList_.GetSettingInt(&disabled, std::string(name) + "ClassDisable")) classDisabled_[id] = disabled != 0;
+  }
+}
+
+bool CGame::Setup() {
+  // 1. The game list and the error log.
+  gameList_.Load("init\\game.xtx");
+  errorLogOn_ = GameInt("errorLogFlag", 0) != 0;
+  if (errorLogOn_) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    // "%d年%d月%d日%d時%d分%d秒.txt"
+    char name[128];
+    std::snprintf(name, sizeof name, "%d\x94\x4e%d\x8c\x8e%d\x93\xfa%d\x8e\x9e%d\x95\xaa%d\x95\x62.txt",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    errorLogName_ = name;
+  }
+
+  // 2. Identifier, pack level, focus.
+  if (GameInt("dontCreateGUID", 0) == 0 && systemFile_ != nullptr) systemFile_->CreateUniqueId(true);
+  platform_.window->Focus();
+
+  // 3-4. Timing and keys.
+  frameTimeSetting_ = GameInt("frameTime", 50);
+  if (frameTimeSetting_ < 1) frameTimeSetting_ = 1;
+  frameTime_ = frameTimeSetting_;
+  noWaitVSync_ = GameInt("noWaitVSync", 0);
+  escKeyExitOff_ = GameInt("escKeyExitOffFlag", 1);
+  f9KeyExitOff_ = GameInt("f9KeyExitOffFlag", 0);
+  optionStartMouseButton_ = GameInt("optionStartMouseButton", 2);
+  defaultMusicFadeIn_ = GameInt("defaultMusicFadeInTime", 0);
+  // Thumbnail size: the divisor is clamped so a bad setting cannot divide by zero.
+  int reduce = GameInt("miniCGReduce", 6);
+  if (reduce < 1) reduce = 1;
+  thumbnailWidth_ = GameInt("miniCGSizeX", (screenWidth_ / reduce) & ~3);
+  thumbnailHeight_ = GameInt("miniCGSizeY", screenHeight_ / reduce);
+  if (thumbnailWidth_ < 1 || thumbnailWidth_ > kMaxThumbnailSide) thumbnailWidth_ = 4;
+  if (thumbnailHeight_ < 1 || thumbnailHeight_ > kMaxThumbnailSide) thumbnailHeight_ = 4;
+
+  // 5. Mode classes.
+  ReadModeClassSettings();
+
+  // 6. Per-game state.
+  for (auto& m : modes_) m.reset();
+  extensionTable_.fill(0);
+  nextMode_ = -1;
+  currentMode_ = mode::kNothing;
+
+  // 7. Screen and the shared full-screen pictures.
+  if (!InitGraphics(screenWidth_, screenHeight_)) return false;
+  background_ = std::make_unique<CPicture>(screenWidth_, screenHeight_);
+  second_ = std::make_unique<CPicture>(screenWidth_, screenHeight_);
+  captures_[0] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
+  captures_[1] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
+  thumbnail_ = std::make_unique<CPicture>(thumbnailWidth_, thumbnailHeight_);
+
+  // 8-12: scene list, effect layers, scripts, variables and the script-side lists join here.
+
+  // 13. Frame-skip control.
+  frameSkip_ = CFrameSkip(50, 3, 10);
+  maxSkipFrame_ = GameInt("maxSkipFrame", 2);
+  if (maxSkipFrame_ < 1) maxSkipFrame_ = 1;
+  frameSkip_.SetMaxSkip(maxSkipFrame_);
+  frameSkip_.SetAdjustFrames(GameInt("skipAdjustFrame", 10));
+  maxSkipFrameBackScript_ = GameInt("maxSkipFrameBackScript", maxSkipFrame_);
+
+  // 14-17: system variables, sound, fonts and floating layers join here.
+
+  // 18. Boss screen, input state.
+  bossComingType_ = GameInt("bossComingType", 0);
+  if (bossComingType_ > 0) {
+    bossR_ = GameInt("bossComingColorR", 0);
+    bossG_ = GameInt("bossComingColorG", 0);
+    bossB_ = GameInt("bossComingColorB", 0);
+  }
+  mouse_.Reset(true);
+  keys_.Clear();
+
+  // 20. Clean start.
+  clickLatch_.fill(false);
+  skipKeyState_ = 0;
+  RequestFullRedraw();
+  setupComplete_ = true;
+  return true;
+}
+
+void CGame::PrepareFirstFrame() {
+  std::optional<std::string> debugFile = ResolveDataPath("debug.txt");
+  debugMode_ = debugFile && FileExists(*debugFile);
+  CreateModes();
+}
+
+void CGame::CreateModes() {
+  for (int id : kCreationOrder) {
+    if (!IsValidModeId(id) || modes_[id] || classDisabled_[id] || providedElsewhere_[id]) continue;
+    for (const ModeFactory& factory : kModeFactories) {
+      if (factory.id == id) modes_[id] = factory.create(this);
+    }
+  }
+}
+
+void CGame::AttachMainControl(CMainControl* mainControl, const VirtualScreen& screen) {
+  mainControl_ = mainControl;
+  virtualScreen_ = screen;
+}
+
+void CGame::CleanUp() {}
+
+CCommonGeneral* CGame::GetMode(int id) const { return IsValidModeId(id) ? modes_[id].get() : nullptr; }
+
+void CGame::SetModeObject(int id, std::unique_ptr<CCommonGeneral> mode) {
+  if (IsValidModeId(id)) modes_[id] = std::move(mode);
+}
+
+void CGame::SetNextMode(int id) {
+  if (id == -1) {
+    nextMode_ = -1;
+    return;
+  }
+  if (!IsValidModeId(id)) {
+    LogError("a switch to mode %d was refused: mode ids are 1..99", id);
+    return;
+  }
+  nextMode_ = id;
+}
+
+void CGame::SetExtensionTable(const std::array<int32_t, kModeTableSize * 32>& table) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    int32_t entry = table[i];
+    int id = entry >> 8;
+    if (entry != 0 && !IsValidModeId(id)) {
+      LogError("extension entry %zu names mode %d: dropped", i, id);
+      entry = 0;
+    }
+    extensionTable_[i] = entry;
+  }
+}
+
+std::vector<int> CGame::ExtensionModes(int owner, int flagBit) const {
+  std::vector<int> ids;
+  if (!IsValidModeId(owner)) return ids;
+  for (int k = 0; k < 32; ++k) {
+    int32_t entry = extensionTable_[static_cast<size_t>(owner) * 32 + k];
+    int id = entry >> 8;
+    if (entry != 0 && IsValidModeId(id) && (flagBit == 0 || (entry & flagBit) != 0)) ids.push_back(id);
+  }
+  return ids;
+}
+
+void CGame::SwitchMode() {
+  int oldMode = currentMode_;
+  int newMode = nextMode_ & 0xFF;
+  if (!IsValidModeId(newMode)) {
+    LogError("a switch to mode %d was refused: mode ids are 1..99", newMode);
+    return;
+  }
+  if (oldMode == mode::kLogo) {
+    lateness_.Reset();
+    frameCount_ = 0;
+  }
+  if (CCommonGeneral* old = GetMode(oldMode)) old->Exit();
+  currentMode_ = newMode;
+  std::vector<int> oldExtensions = ExtensionModes(oldMode, 0);
+  std::vector<int> newExtensions = ExtensionModes(newMode, 0);
+  auto contains = [](const std::vector<int>& ids, int id) {
+    for (int x : ids) {
+      if (x == id) return true;
+    }
+    return false;
+  };
+  for (int id : oldExtensions) {
+    if (!contains(newExtensions, id)) {
+      if (CCommonGeneral* m = GetMode(id)) m->Exit();
+    }
+  }
+  if (CCommonGeneral* entered = GetMode(newMode)) entered->Enter();
+  for (int id : newExtensions) {
+    if (!contains(oldExtensions, id)) {
+      if (CCommonGeneral* m = GetMode(id)) m->Init();
+    }
+  }
+  RequestFullRedraw();
+}
+
+void CGame::SetFrameTime(int ms) {
+  if (ms < 1) ms = 1;
+  frameTime_ = ms;
+  frameSkip_.SetFrameTime(ms);
+}
+
+void CGame::RestoreFrameTime() { SetFrameTime(frameTimeSetting_); }
+
+int CGame::GetSkipFrames(int requested) { return frameSkip_.GetSkipFrames(requested, 1); }
+
+CPicture* CGame::GetCapturePicture(int index) {
+  if (index < 0 || index > 1) return nullptr;
+  return captures_[index].get();
+}
+
+void CGame::SetBossScreen(bool on) {
+  bool was = bossScreen_;
+  bossScreen_ = on;
+  if (on && !was) OnBossScreen();
+  RequestFullRedraw();
+}
+
+void CGame::AddDebugLine(const std::string& line) {
+  if (debugLines_.size() >= 20) debugLines_.erase(debugLines_.begin());
+  debugLines_.push_back(line.substr(0, 254));
+}
+
+void CGame::RequestQuit() { platform_.window->PostMessage({win::WM_CLOSE, 0, 0}); }
+
+void CGame::ResetPlayState() {
+  skipKeyState_ = 0;
+  // Game mouse mode, fast-forward, scene and cut-in state join here with their subsystems.
+}
+
+}  // namespace qvx

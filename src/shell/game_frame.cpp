@@ -1,0 +1,146 @@
+// The frame step: one frame of the game, in a fixed order.
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+#include "shell/common_general.h"
+#include "platform/log.h"
+#include "shell/game.h"
+
+namespace qvx {
+
+void CGame::LatchInput() {
+  int x = mouse_.GetX(), y = mouse_.GetY();
+  if (platform_.window->GetCursorPosition(&x, &y)) mouse_.SetPosition(x, y);
+  // A click that went down and up between two frames still reads as pressed; it reads as held only
+  // while the button is really down.
+  for (int b = 0; b < kMouseButtons; ++b) {
+    if (!clickLatch_[b]) continue;
+    bool wasHeld = mouse_.IsHeld(b);
+    mouse_.SetButton(b, true);
+    if (!wasHeld) mouse_.SetHeld(b, false);
+  }
+  clickLatch_.fill(false);
+  mouse_.SetWheel(wheelArrived_ ? (lastWheelDelta_ < 0 ? -1 : (lastWheelDelta_ > 0 ? 1 : 0)) : 0);
+  wheelArrived_ = false;
+}
+
+void CGame::EndInputFrame() {
+  std::array<bool, kMouseButtons> physical{};
+  for (int b = 0; b < kMouseButtons; ++b) {
+    int physicalButton = b;
+    if (mouse_.IsSwapped() && b < 2) physicalButton = 1 - b;
+    physical[b] = platform_.window->IsMouseButtonDown(physicalButton);
+  }
+  mouse_.EndFrame(physical);
+  keys_.Clear();
+}
+
+int CGame::FrameStep(uint32_t elapsedMs) {
+  // 1.
+  if (quitRequested_) return 0;
+  int elapsed = static_cast<int>(elapsedMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsedMs);
+
+  // 3. Frame-skip control.
+  frameSkip_.BeginFrame(elapsed);
+  OnFrameSkipBegun();
+
+  // 4. Frame-time bookkeeping.
+  playTimeMs_ += elapsed;
+  catchUpTime_ = lateness_.Update(elapsed, frameTime_, maxSkipFrame_, false);
+
+  // 5. Input.
+  LatchInput();
+  Trace("input");
+
+  // 6. Redraw bookkeeping.
+  BeginDirtyFrame();
+
+  // 7. The current mode computes.
+  nextMode_ = -1;
+  BeforeModeCalculate();
+  if (CCommonGeneral* current = GetMode(currentMode_)) {
+    Trace("calculate");
+    int request = current->RunCalculate();
+    if (request == -1 || IsValidModeId(request)) {
+      nextMode_ = request;
+    } else if (request != 0) {
+      LogError("mode %d asked for mode %d: refused", currentMode_, request);
+    }
+  }
+  AfterModeCalculate();
+
+  // 8. Extension modes that compute with it.
+  for (int id : ExtensionModes(currentMode_, 2)) {
+    CCommonGeneral* m = GetMode(id);
+    int32_t entry = 0;
+    for (int k = 0; k < 32; ++k) {
+      int32_t e = extensionTable_[static_cast<size_t>(currentMode_) * 32 + k];
+      if ((e >> 8) == id) entry = e;
+    }
+    if (m != nullptr && m->CanCalculateAsExtension((entry & 32) != 0)) m->Calculate();
+  }
+  AfterExtensionCalculate();
+
+  // 9. Input state moves on; floating layers compute.
+  EndInputFrame();
+  Trace("end-input");
+  ComputeFloatingLayers();
+
+  // 10. Effect layers compute and draw.
+  Trace("effects");
+  AfterEffectLayers();
+
+  // 11. The current mode draws, then the extensions that draw with it.
+  if (CCommonGeneral* current = GetMode(currentMode_)) {
+    Trace("print");
+    current->RunPrint();
+  }
+  AfterModePrint();
+  for (int id : ExtensionModes(currentMode_, 4)) {
+    CCommonGeneral* m = GetMode(id);
+    int32_t entry = 0;
+    for (int k = 0; k < 32; ++k) {
+      int32_t e = extensionTable_[static_cast<size_t>(currentMode_) * 32 + k];
+      if ((e >> 8) == id) entry = e;
+    }
+    if (m != nullptr && m->CanPrintAsExtension((entry & 64) != 0)) m->Print();
+  }
+  AfterExtensionPrint();
+
+  // 12-15: notice sounds, deferred buttons, message cursor and game mouse join here.
+
+  // 16. Post-exit hooks and the boss screen.
+  if (CCommonGeneral* current = GetMode(currentMode_)) current->RunExitHooks();
+  if (bossComingType_ > 0 && bossScreen_) {
+    RequestFullRedraw();
+    if (bossComingType_ == 1 && background_) {
+      CPicture cover(screenWidth_, screenHeight_);
+      cover.Fill(bossR_, bossG_, bossB_);
+      cover.PutOpaque(0, 0);
+    }
+  }
+
+  // 17. Present.
+  Trace("present");
+  if (currentMode_ != mode::kPrintMovie && presentHook_) presentHook_();
+
+  // 18. The control-script service loop joins here.
+  Trace("script");
+
+  // 19. Switch modes.
+  if (nextMode_ > 0) {
+    BeforeSwitchMode();
+    Trace("switch");
+    SwitchMode();
+    AfterSwitchMode();
+    if (currentMode_ != mode::kPrintMessage) frameSkip_.Reset();
+  }
+
+  // 21.
+  ++frameCount_;
+  if (wheelLock_ > 0) --wheelLock_;
+  AtFrameEnd();
+  frameSkip_.EndFrame();
+  return 0;
+}
+
+}  // namespace qvx
