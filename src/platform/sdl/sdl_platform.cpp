@@ -1,0 +1,48 @@
+// The SDL back end: a real window, the system clock and SDL message boxes.
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_message_boxes.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace qvx {
+namespace {
+
+constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+struct SdlPlatform : Platform {
+  ~SdlPlatform() override {
+    messageBoxes.reset();
+    window.reset();
+    clock.reset();
+    SDL_QuitSubSystem(kSubsystems);
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform() {
+  // Closing the window is the game's decision (WM_CLOSE): no extra quit event for the last window.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Desktop full screen stays up when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A click that activates the window also reaches the game, as on the window system the game knows.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    LogInfo("SDL video could not start: %s", SDL_GetError());
+    return nullptr;
+  }
+  auto platform = std::make_unique<SdlPlatform>();
+  platform->headless = false;
+  platform->clock = std::make_unique<SystemClock>();
+  auto window = std::make_unique<SdlWindow>();
+  platform->messageBoxes = std::make_unique<SdlMessageBoxes>(window.get());
+  platform->window = std::move(window);
+  return platform;
+}
+
+}  // namespace qvx
