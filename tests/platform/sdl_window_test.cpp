@@ -47,6 +47,15 @@ class SdlWindowTest : public testing::Test {
   SdlWindow* window_ = nullptr;
 };
 
+TEST(SdlPlatform, IsNullWhenNoVideoDriverCanStart) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  EXPECT_EQ(CreateSdlPlatform(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  // And SDL can still start afterwards.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_NE(CreateSdlPlatform(), nullptr);
+}
+
 TEST_F(SdlWindowTest, PlatformBundlesTheSystemClockAndSdlBoxes) {
   EXPECT_FALSE(platform_->headless);
   EXPECT_NE(dynamic_cast<SystemClock*>(platform_->clock.get()), nullptr);

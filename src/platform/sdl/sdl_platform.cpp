@@ -13,15 +13,26 @@ namespace {
 
 constexpr uint32_t kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
-struct SdlPlatform : Platform {
-  ~SdlPlatform() override {
-    messageBoxes.reset();
-    window.reset();
-    clock.reset();
+// SDL's video and events, held for as long as a platform uses them.
+class SdlVideoSession {
+ public:
+  SdlVideoSession() : started_(SDL_InitSubSystem(kSubsystems) == 0) {}
+  ~SdlVideoSession() {
+    if (!started_) return;
     SDL_QuitSubSystem(kSubsystems);
     if (SDL_WasInit(0) == 0) SDL_Quit();
   }
+  SdlVideoSession(const SdlVideoSession&) = delete;
+  SdlVideoSession& operator=(const SdlVideoSession&) = delete;
+  bool Started() const { return started_; }
+
+ private:
+  bool started_;
 };
+
+// The session is the first base, so it ends after every device the platform holds (those are
+// released in reverse order of their declaration in Platform).
+struct SdlPlatform : SdlVideoSession, Platform {};
 
 }  // namespace
 
@@ -32,11 +43,11 @@ std::unique_ptr<Platform> CreateSdlPlatform() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // A click that activates the window also reaches the game, as on the window system the game knows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
+  auto platform = std::make_unique<SdlPlatform>();
+  if (!platform->Started()) {
     LogInfo("SDL video could not start: %s", SDL_GetError());
     return nullptr;
   }
-  auto platform = std::make_unique<SdlPlatform>();
   platform->headless = false;
   platform->clock = std::make_unique<SystemClock>();
   auto window = std::make_unique<SdlWindow>();
