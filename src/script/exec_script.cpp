@@ -41,24 +41,23 @@ CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords)
 // ---- Loading -------------------------------------------------------------------------------------
 
 bool CExecScript::Load(std::string_view fileName) {
-  position_ = 0;
-  depth_ = 0;
   if (fileName.empty()) return false;
-  if (loaded_ && EqualsIgnoringCase(fileName, name_)) return true;
-  std::string shown(fileName.substr(0, kNameSize - 1));
+  if (loaded_ && EqualsIgnoringCase(fileName, name_)) {
+    Rewind();
+    return true;
+  }
+  std::string shown(fileName.substr(0, std::min<size_t>(fileName.size(), kNameSize - 1)));
   if (fileName.size() >= static_cast<size_t>(kNameSize)) {
     errors_.RecordFormat("script name longer than %d bytes: %s", kNameSize - 1, shown.c_str());
-    Unload();
     return false;
   }
   std::optional<std::string> path = ResolveDataPath(fileName);
   std::vector<uint8_t> bytes;
   ReadStatus status = path ? ReadWholeFile(*path, &bytes, kMaxScriptFileBytes) : ReadStatus::kNotFound;
   if (status != ReadStatus::kOk) {
+    // The file is read before anything changes: a failed load leaves the interpreter as it was, so
+    // the new name is not remembered and the next Load of it reads the file again.
     errors_.RecordFormat(kErrorScriptNotFoundFormat, shown.c_str());
-    // Unlike a half-finished load, this leaves nothing behind: the next Load of the same name reads
-    // the file again, and Run reports that nothing is loaded.
-    Unload();
     return false;
   }
   Adopt(fileName, bytes);
@@ -66,11 +65,8 @@ bool CExecScript::Load(std::string_view fileName) {
 }
 
 bool CExecScript::LoadFromBytes(std::string_view fileName, std::span<const uint8_t> fileBytes) {
-  position_ = 0;
-  depth_ = 0;
   if (fileBytes.size() > kMaxScriptFileBytes) {
     errors_.RecordFormat("script larger than %zu bytes", kMaxScriptFileBytes);
-    Unload();
     return false;
   }
   Adopt(fileName.substr(0, std::min<size_t>(fileName.size(), kNameSize - 1)), fileBytes);

@@ -61,9 +61,10 @@ class CExecScript {
   CExecScript(const CExecScript&) = delete;
   CExecScript& operator=(const CExecScript&) = delete;
 
-  // Reads, unscrambles and indexes a script (a data name such as "spt\a.spt"). Resets the position
-  // and the depth. Loading the name already loaded (ignoring case) reads nothing. A name that cannot
-  // be read records "Script File not found:%s", leaves the interpreter unloaded and returns false.
+  // Reads, unscrambles and indexes a script (a data name such as "spt\a.spt") at position 0, depth
+  // 0. Loading the name already loaded (ignoring case) reads nothing and only rewinds. A name that
+  // cannot be read records "Script File not found:%s" and returns false, leaving the interpreter as
+  // it was (script, name and position).
   bool Load(std::string_view fileName);
   // The same with the file's bytes (as stored) already in memory; always replaces the script.
   bool LoadFromBytes(std::string_view fileName, std::span<const uint8_t> fileBytes);

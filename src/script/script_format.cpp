@@ -261,7 +261,9 @@ std::vector<uint32_t> ScriptWriter::FinishWords() const {
   bool fullHeader = headerLength_ >= kScriptHeaderLength;
   out[kRecordLength] = static_cast<uint32_t>(headerLength_);
 
+  // An empty table gets position 0: the reader then knows the script has none.
   auto appendTable = [&out](const std::vector<int32_t>& values) {
+    if (values.empty()) return uint32_t{0};
     uint32_t position = static_cast<uint32_t>(out.size());
     for (int32_t value : values) out.push_back(static_cast<uint32_t>(value));
     return position;
@@ -273,9 +275,9 @@ std::vector<uint32_t> ScriptWriter::FinishWords() const {
   out.push_back(kRecordClassNoOperation);
   out.push_back(0);
   // The text and string tables are filled once the text bytes have their places.
-  uint32_t textTable = static_cast<uint32_t>(out.size());
+  uint32_t textTable = texts_.empty() ? 0 : static_cast<uint32_t>(out.size());
   out.resize(out.size() + texts_.size(), 0);
-  uint32_t stringTable = static_cast<uint32_t>(out.size());
+  uint32_t stringTable = strings_.empty() ? 0 : static_cast<uint32_t>(out.size());
   out.resize(out.size() + strings_.size(), 0);
   uint32_t entryTable = appendTable(entries_);
   uint32_t constantTable = appendTable(constants_);

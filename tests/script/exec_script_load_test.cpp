@@ -19,8 +19,7 @@ class ScriptLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = GetGameFolder();
-    folder_ = fs::temp_directory_path() / ("qvx_script_load_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = testing::MakeTestFolder("qvx_script_load");
     fs::remove_all(folder_);
     fs::create_directories(folder_ / "spt");
     SetGameFolder(folder_.string());
@@ -67,15 +66,19 @@ TEST_F(ScriptLoadTest, LoadingTheLoadedNameAgainOnlyRewinds) {
   EXPECT_EQ(game.vars[150], 1);
 }
 
-TEST_F(ScriptLoadTest, MissingScriptFailsEveryTimeAndLeavesNothingLoaded) {
+TEST_F(ScriptLoadTest, FailedLoadLeavesTheInterpreterAsItWasAndIsRetried) {
   Write("a.spt", Setting(1));
   RecordingCallback game;
   CExecScript exec(&game, 64);
-  ASSERT_TRUE(exec.Load("spt\\a.spt"));
   EXPECT_FALSE(exec.Load("spt\\missing.spt"));
-  EXPECT_EQ(std::string(exec.GetErrors().GetLast()), "Script File not found:spt\\missing.spt");
   EXPECT_FALSE(exec.IsLoaded());
   EXPECT_EQ(exec.Run(), kRunStopped);
+  ASSERT_TRUE(exec.Load("spt\\a.spt"));
+  int position = exec.GetPosition();
+  EXPECT_FALSE(exec.Load("spt\\missing.spt"));
+  EXPECT_EQ(std::string(exec.GetErrors().GetLast()), "Script File not found:spt\\missing.spt");
+  EXPECT_EQ(exec.GetName(), "spt\\a.spt");
+  EXPECT_EQ(exec.GetPosition(), position);
   // The retry does not count as already loaded.
   EXPECT_FALSE(exec.Load("spt\\missing.spt"));
   // Once the file exists it loads.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <random>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -62,6 +64,12 @@ class RecordingCallback : public CScriptCallBack {
 inline void LoadAssembled(CExecScript& exec, const ScriptAssembler& script, const char* name = "spt\\test.spt") {
   std::vector<uint8_t> file = script.FinishFile();
   exec.LoadFromBytes(name, file);
+}
+
+// A fresh folder under the temporary folder, unique to this process and test.
+inline std::filesystem::path MakeTestFolder(const std::string& prefix) {
+  std::random_device random;
+  return std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(random()) + std::to_string(random()));
 }
 
 // CP932 bytes of a UTF-8 literal (for comparing error texts).
