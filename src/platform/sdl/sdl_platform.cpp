@@ -1,4 +1,4 @@
-// The SDL back end: a real window, the system clock and SDL message boxes.
+// The SDL back end: a real window, the system clock, SDL message boxes and the screen presenter.
 #include <SDL.h>
 
 #include <memory>
@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_message_boxes.h"
+#include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace qvx {
@@ -52,6 +53,8 @@ std::unique_ptr<Platform> CreateSdlPlatform() {
   platform->clock = std::make_unique<SystemClock>();
   auto window = std::make_unique<SdlWindow>();
   platform->messageBoxes = std::make_unique<SdlMessageBoxes>(window.get());
+  // Declared after the window in Platform, so it lets go of its renderer before the window goes.
+  platform->presenter = std::make_unique<CScreenPresenter>(window.get());
   platform->window = std::move(window);
   return platform;
 }

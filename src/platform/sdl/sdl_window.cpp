@@ -28,7 +28,16 @@ uint32_t SdlButtonMask(int button) {
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ == nullptr) return;
+  RunBeforeDestroy();
+  SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::RunBeforeDestroy() {
+  // Taken out first: the callback may set a new one, or clear this one, while it runs.
+  std::function<void()> callback = std::move(beforeDestroy_);
+  beforeDestroy_ = nullptr;
+  if (callback) callback();
 }
 
 DisplayInfo SdlWindow::QueryDisplay() {
@@ -112,6 +121,7 @@ bool SdlWindow::Create(const WindowSpec& spec) {
 void SdlWindow::Destroy() {
   if (window_ == nullptr) return;
   SDL_GetWindowPosition(window_, &lastX_, &lastY_);
+  RunBeforeDestroy();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   queue_.push_back({win::WM_DESTROY, 0, 0});

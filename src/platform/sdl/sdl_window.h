@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class SdlWindow : public Window {
 
   // For the presenter: the SDL window (null before Create and after Destroy).
   SDL_Window* GetSdlWindow() const { return window_; }
+  // Called once just before the SDL window goes away (Destroy or destruction), so that a renderer
+  // made for the window is released while the window still exists. Cleared when called.
+  void SetBeforeDestroy(std::function<void()> callback) { beforeDestroy_ = std::move(callback); }
   // The presenter reports where it draws the game screen: a rectangle inside the window's drawable
   // area, in drawable pixels. Mouse positions map through it from then on.
   void SetGameViewport(int left, int top, int width, int height);
@@ -62,7 +66,10 @@ class SdlWindow : public Window {
  private:
   SdlInputContext CurrentContext() const;
 
+  void RunBeforeDestroy();
+
   SDL_Window* window_ = nullptr;
+  std::function<void()> beforeDestroy_;
   uint32_t windowId_ = 0;
   int gameWidth_ = 800;
   int gameHeight_ = 600;
