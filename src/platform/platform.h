@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/presenter.h"
 #include "platform/window.h"
 
 namespace qvx {
@@ -16,6 +17,7 @@ struct Platform {
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Window> window;
   std::unique_ptr<MessageBoxPresenter> messageBoxes;
+  std::unique_ptr<Presenter> presenter;
   virtual ~Platform() = default;
 };
 

@@ -22,6 +22,11 @@ std::string UsageText() {
          "options:\n"
          "  --headless     run without a display (virtual clock, no window)\n"
          "  --frames N     stop after N frames, closing the game normally\n"
+         "  --input FILE   feed scripted input (headless; format in docs/headless-runs.md)\n"
+         "  --shot N:FILE.png\n"
+         "                 save the presented screen after frame N as PNG (headless; repeatable)\n"
+         "  --dump-state FILE\n"
+         "                 write a JSON summary of the game state when the game ends\n"
          "  -h, --help     show this text\n";
 }
 
@@ -42,6 +47,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--frames") {
       if (i + 1 >= args.size()) return fail("--frames needs a number of frames");
       if (!ParseCount(args[++i], &result.options.frames)) return fail("--frames needs a positive whole number, not '" + args[i] + "'");
+    } else if (arg == "--input" || arg == "--shot" || arg == "--dump-state") {
+      if (i + 1 >= args.size()) return fail(arg + " needs a value");
+      const std::string& value = args[++i];
+      if (arg == "--input") {
+        result.options.inputFile = value;
+      } else if (arg == "--shot") {
+        size_t colon = value.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+          return fail("--shot takes FRAME:FILE.png, not '" + value + "'");
+        }
+        result.options.shots.push_back(value);
+      } else {
+        result.options.dumpStatePath = value;
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option '" + arg + "'");
     } else {
@@ -49,6 +68,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       result.options.gameFolder = arg;
       folderSeen = true;
     }
+  }
+  if (!result.options.headless && (!result.options.inputFile.empty() || !result.options.shots.empty())) {
+    return fail("--input and --shot need --headless");
   }
   return result;
 }

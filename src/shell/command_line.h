@@ -12,6 +12,9 @@ struct CommandLine {
   bool headless = false;
   int64_t frames = 0;  // 0: until the window closes
   bool help = false;
+  std::string inputFile;                // scripted input (headless)
+  std::vector<std::string> shots;       // "N:PATH.png" (headless)
+  std::string dumpStatePath;            // JSON of the game state, written at exit
 };
 
 struct CommandLineResult {

@@ -126,6 +126,9 @@ bool CGame::Setup() {
 
   // 7. Screen and the shared full-screen pictures.
   if (!InitGraphics(screenWidth_, screenHeight_)) return false;
+  if (platform_.presenter && !platform_.presenter->Create(screenWidth_, screenHeight_)) {
+    LogError("the screen cannot be shown: the presenter could not be created");
+  }
   background_ = std::make_unique<CPicture>(screenWidth_, screenHeight_);
   second_ = std::make_unique<CPicture>(screenWidth_, screenHeight_);
   captures_[0] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
@@ -166,6 +169,8 @@ void CGame::PrepareFirstFrame() {
   std::optional<std::string> debugFile = ResolveDataPath("debug.txt");
   debugMode_ = debugFile && FileExists(*debugFile);
   CreateModes();
+  // The starting mode is entered like any other, so its entry fade and music run.
+  if (CCommonGeneral* first = GetMode(currentMode_)) first->Enter();
 }
 
 void CGame::CreateModes() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/debug_param_display.h"
 #include "shell/frame_skip.h"
 #include "shell/game_loop_client.h"
 #include "shell/input_state.h"
@@ -82,6 +83,7 @@ class CGame : public CGameCallBack {
 
   // Input.
   CMouseStatus* GetMouse() { return &mouse_; }
+  const CMouseStatus* GetMouse() const { return &mouse_; }
   CMyKeyStatus* GetKeys() { return &keys_; }
   CInputStatus* GetInput() { return &input_; }
   bool IsKeyPressed(int code) const;
@@ -111,6 +113,8 @@ class CGame : public CGameCallBack {
   bool IsDebugMode() const { return debugMode_; }
   void AddDebugLine(const std::string& line);
   const std::vector<std::string>& GetDebugLines() const { return debugLines_; }
+  const CPrintDebugParam& GetDebugParam() const { return debugParam_; }
+  void SetDebugMode(bool on) { debugMode_ = on; }
   void WriteErrorLog(const std::string& text);
 
   // Services of later subsystems. Until those land these are seams that do nothing (see each).
@@ -138,8 +142,6 @@ class CGame : public CGameCallBack {
 
   // A trace of the frame step's stages, for tests ("calculate", "effects", "print", ...).
   void SetStageTrace(std::function<void(const char*)> trace) { stageTrace_ = std::move(trace); }
-  // Presents the screen buffer at the end of each frame (set by whoever owns the presenter).
-  void SetPresentHook(std::function<void()> present) { presentHook_ = std::move(present); }
   int GetNoWaitVSync() const { return noWaitVSync_; }
 
  private:
@@ -147,6 +149,7 @@ class CGame : public CGameCallBack {
   void ReadModeClassSettings();
   void CreateModes();
   void LatchInput();
+  void Present();
   void EndInputFrame();
   void Trace(const char* stage) {
     if (stageTrace_) stageTrace_(stage);
@@ -216,6 +219,7 @@ class CGame : public CGameCallBack {
   int bossR_ = 0, bossG_ = 0, bossB_ = 0;
   bool bossScreen_ = false;
   std::vector<std::string> debugLines_;
+  CPrintDebugParam debugParam_;
 
   // State of later subsystems' seams.
   int playingMusic_ = -1;
@@ -224,7 +228,6 @@ class CGame : public CGameCallBack {
   bool quitRequested_ = false;
 
   std::function<void(const char*)> stageTrace_;
-  std::function<void()> presentHook_;
 };
 
 }  // namespace qvx

@@ -34,6 +34,24 @@ void CGame::EndInputFrame() {
   keys_.Clear();
 }
 
+void CGame::Present() {
+  Presenter* presenter = platform_.presenter.get();
+  uint32_t* screen = GetScreenBuffer();
+  if (presenter == nullptr || screen == nullptr) return;
+  bool full = IsFullRedraw();
+  PresentRect rects[kMaxDirtyRects];
+  int count = 0;
+  if (!full) {
+    for (int i = 0; i < GetDirtyRectCount(); ++i) {
+      DirtyRect d;
+      if (GetDirtyRect(i, &d)) rects[count++] = {d.x, d.y, d.w, d.h};
+    }
+  }
+  if (!full && count == 0) return;
+  presenter->CopyToSurface(screen, rects, count, full);
+  presenter->PresentToWindow(noWaitVSync_ == 0);
+}
+
 int CGame::FrameStep(uint32_t elapsedMs) {
   // 1.
   if (quitRequested_) return 0;
@@ -121,7 +139,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
 
   // 17. Present.
   Trace("present");
-  if (currentMode_ != mode::kPrintMovie && presentHook_) presentHook_();
+  if (currentMode_ != mode::kPrintMovie) Present();
 
   // 18. The control-script service loop joins here.
   Trace("script");

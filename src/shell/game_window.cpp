@@ -52,6 +52,28 @@ bool CGame::IsKeyPressed(int code) const {
 }
 
 void CGame::HandleKeyDown(int key) {
+  if (debugMode_) {
+    switch (key) {
+      case win::VK_UP:
+      case win::VK_NUMPAD8:
+        debugParam_.MoveRow(-1);
+        break;
+      case win::VK_DOWN:
+      case win::VK_NUMPAD2:
+        debugParam_.MoveRow(1);
+        break;
+      case win::VK_PRIOR:
+      case win::VK_INSERT:
+        debugParam_.MovePage(-1);
+        break;
+      case win::VK_NEXT:
+        debugParam_.MovePage(1);
+        break;
+      default:
+        break;
+    }
+    // Left and Right change the selected variable once the variable store joins the game.
+  }
   switch (key) {
     case win::VK_SHIFT:
       shiftHeld_ = true;
@@ -103,6 +125,15 @@ void CGame::HandleKeyDown(int key) {
       break;
     case win::VK_SUBTRACT:
       SetBossScreen(!bossScreen_);
+      break;
+    case win::VK_ADD:
+      debugParam_.StepLevel();
+      break;
+    case win::VK_MULTIPLY:
+      AddDebugLine("PomuDirectXLib : qvx , " __DATE__);
+      AddDebugLine("POMULIB : qvx , " __DATE__);
+      AddDebugLine("QVXUtilLib : qvx , " __DATE__);
+      AddDebugLine("QVXLib : qvx , " __DATE__);
       break;
     default:
       break;

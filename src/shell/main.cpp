@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "persist/system_file.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
 #include "platform/platform.h"
 #include "shell/command_line.h"
 #include "shell/game.h"
+#include "shell/headless_session.h"
 #include "shell/main_control.h"
 
 namespace {
@@ -28,24 +28,40 @@ bool LooksLikeGameFolder() {
   return false;
 }
 
+int Usage(const std::string& error) {
+  std::fprintf(stderr, "qvx: %s\n\n%s", error.c_str(), qvx::UsageText().c_str());
+  return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   qvx::CommandLineResult parsed = qvx::ParseCommandLine(args);
-  if (!parsed.ok) {
-    std::fprintf(stderr, "qvx: %s\n\n%s", parsed.error.c_str(), qvx::UsageText().c_str());
-    return kExitUsage;
-  }
+  if (!parsed.ok) return Usage(parsed.error);
   const qvx::CommandLine& options = parsed.options;
   if (options.help) {
     std::fputs(qvx::UsageText().c_str(), stdout);
     return kExitOk;
   }
-  if (!qvx::IsDirectory(options.gameFolder)) {
-    std::fprintf(stderr, "qvx: '%s' is not a folder\n", options.gameFolder.c_str());
-    return kExitUsage;
+
+  // Everything given on the command line is checked before the game starts.
+  qvx::InputScript input;
+  if (!options.inputFile.empty()) {
+    std::vector<uint8_t> bytes;
+    if (qvx::ReadWholeFile(options.inputFile, &bytes, 16 << 20) != qvx::ReadStatus::kOk) {
+      return Usage("cannot read the input file '" + options.inputFile + "'");
+    }
+    input = qvx::ParseInputScript(std::string(bytes.begin(), bytes.end()));
+    if (!input.ok()) return Usage(options.inputFile + ": " + input.error);
   }
+  std::vector<qvx::ShotRequest> shots;
+  for (const std::string& text : options.shots) {
+    qvx::ShotRequest shot;
+    if (!qvx::ParseShotRequest(text, &shot)) return Usage("--shot takes FRAME:FILE.png, not '" + text + "'");
+    shots.push_back(shot);
+  }
+  if (!qvx::IsDirectory(options.gameFolder)) return Usage("'" + options.gameFolder + "' is not a folder");
   qvx::SetGameFolder(options.gameFolder);
   if (!LooksLikeGameFolder()) {
     std::fprintf(stderr, "qvx: '%s' is not a game folder (it has neither an init nor an spt folder)\n",
@@ -63,8 +79,11 @@ int main(int argc, char** argv) {
 
   int exitCode = kExitOk;
   {
+    qvx::HeadlessSession session(*platform, std::move(input), std::move(shots));
     qvx::MainControlOptions controlOptions;
     controlOptions.maxFrames = options.frames;
+    controlOptions.beforeFrame = [&session](int64_t frame) { session.BeforeFrame(frame); };
+    controlOptions.afterFrame = [&session](int64_t frame) { session.AfterFrame(frame); };
     qvx::CMainControl mainControl(*platform, controlOptions);
     if (!mainControl.CheckEnvironment()) {
       exitCode = kExitCheckFailed;
@@ -73,8 +92,14 @@ int main(int argc, char** argv) {
     } else {
       qvx::CGame game(*platform, mainControl.GetSystemFile(), mainControl.GetWindowSizeX(),
                       mainControl.GetWindowSizeY(), mainControl.GetDesktopBpp());
+      session.AttachGame(&game);
       if (!mainControl.Run(&game)) exitCode = kExitFailure;
       game.CleanUp();
+      if (!options.dumpStatePath.empty() && !qvx::HeadlessSession::WriteState(game, options.dumpStatePath)) {
+        std::fprintf(stderr, "qvx: could not write the state to '%s'\n", options.dumpStatePath.c_str());
+        exitCode = kExitFailure;
+      }
+      if (!session.ok()) exitCode = kExitFailure;
     }
   }
   qvx::SetMessageBoxPresenter(nullptr);

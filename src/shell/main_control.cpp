@@ -325,12 +325,14 @@ bool CMainControl::Run(GameLoopClient* game) {
       continue;
     }
     uint32_t elapsed = pacer_.Elapsed(now);
+    if (options_.beforeFrame) options_.beforeFrame(framesRun_ + 1);
     if (useGeneralFrame_ != 0) {
       game->FrameStep(elapsed);
     } else {
       game->AlternativeFrameStep(elapsed);
     }
     ++framesRun_;
+    if (options_.afterFrame) options_.afterFrame(framesRun_);
     bool mustSleep = pacer_.FinishFrame(now, frameTime);
     frameTime = game->GetFrameTime();
     if (mustSleep) clock.SleepMs(1);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ std::string PictureListName(int n);
 struct MainControlOptions {
   // Stop after this many frames (0 = run until the window closes), through the normal close path.
   int64_t maxFrames = 0;
+  // Called with the frame's number (from 1) right before and right after each frame step.
+  std::function<void(int64_t)> beforeFrame;
+  std::function<void(int64_t)> afterFrame;
 };
 
 class CMainControl {

@@ -1,0 +1,107 @@
+#include "shell/headless_session.h"
+
+#include <charconv>
+
+#include "graphics/png_file.h"
+#include "platform/file_io.h"
+#include "platform/headless/headless_window.h"
+#include "platform/log.h"
+#include "platform/platform.h"
+#include "shell/game.h"
+
+namespace qvx {
+
+bool ParseShotRequest(const std::string& text, ShotRequest* out) {
+  size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  int64_t frame = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + colon, frame);
+  if (error != std::errc() || end != text.data() + colon || frame < 1) return false;
+  out->frame = frame;
+  out->path = text.substr(colon + 1);
+  return true;
+}
+
+HeadlessSession::HeadlessSession(Platform& platform, InputScript input, std::vector<ShotRequest> shots)
+    : platform_(platform), input_(std::move(input)), shots_(std::move(shots)) {}
+
+void HeadlessSession::BeforeFrame(int64_t frame) {
+  auto* window = dynamic_cast<HeadlessWindow*>(platform_.window.get());
+  while (nextAction_ < input_.actions.size() && input_.actions[nextAction_].frame <= frame) {
+    const InputAction& a = input_.actions[nextAction_++];
+    if (window == nullptr) continue;
+    switch (a.kind) {
+      case InputAction::Kind::kMove:
+        window->InjectMouseMove(a.x, a.y);
+        break;
+      case InputAction::Kind::kPress:
+        window->InjectMouseMove(a.x, a.y);
+        window->InjectButton(a.button, true);
+        break;
+      case InputAction::Kind::kRelease:
+        window->InjectMouseMove(a.x, a.y);
+        window->InjectButton(a.button, false);
+        break;
+      case InputAction::Kind::kClick:
+        window->InjectMouseMove(a.x, a.y);
+        window->InjectButton(a.button, true);
+        window->InjectButton(a.button, false);
+        break;
+      case InputAction::Kind::kKeyDown:
+        window->InjectKey(a.key, true);
+        break;
+      case InputAction::Kind::kKeyUp:
+        window->InjectKey(a.key, false);
+        break;
+      case InputAction::Kind::kKey:
+        window->InjectKeyPress(a.key);
+        break;
+      case InputAction::Kind::kSysKey:
+        window->InjectKey(win::VK_MENU, true);
+        window->InjectKeyPress(a.key);
+        window->InjectKey(win::VK_MENU, false);
+        break;
+      case InputAction::Kind::kWheel:
+        window->InjectWheel(a.steps);
+        break;
+      case InputAction::Kind::kText:
+        window->InjectText(a.text);
+        break;
+    }
+  }
+}
+
+void HeadlessSession::AfterFrame(int64_t frame) {
+  for (const ShotRequest& shot : shots_) {
+    if (shot.frame != frame) continue;
+    const Presenter* presenter = platform_.presenter.get();
+    const std::vector<uint32_t>* image = presenter ? presenter->GetImage() : nullptr;
+    if (image == nullptr || image->empty()) {
+      LogError("no presented screen to save as %s", shot.path.c_str());
+      ok_ = false;
+      continue;
+    }
+    if (!WritePngFile(shot.path, image->data(), presenter->GetWidth(), presenter->GetHeight())) ok_ = false;
+  }
+}
+
+std::string HeadlessSession::DescribeState(const CGame& game) {
+  std::string json = "{\n";
+  json += "  \"mode\": " + std::to_string(game.GetCurrentMode()) + ",\n";
+  json += "  \"frames\": " + std::to_string(game.GetFrameCount()) + ",\n";
+  json += "  \"playTimeMs\": " + std::to_string(game.GetPlayTimeMs()) + ",\n";
+  json += std::string("  \"fullScreen\": ") + (game.IsFullScreen() ? "true" : "false") + ",\n";
+  json += std::string("  \"skipKey\": ") + (game.IsSkipKeyOn() ? "true" : "false") + ",\n";
+  const CMouseStatus* mouse = game.GetMouse();
+  json += "  \"mouseX\": " + std::to_string(mouse->GetX()) + ",\n";
+  json += "  \"mouseY\": " + std::to_string(mouse->GetY()) + "\n";
+  json += "}\n";
+  return json;
+}
+
+bool HeadlessSession::WriteState(const CGame& game, const std::string& path) {
+  std::string json = DescribeState(game);
+  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+}
+
+}  // namespace qvx

@@ -1,0 +1,147 @@
+// The qvx program as a user runs it: headless playthroughs of the sample game, the second-copy guard
+// and the command line's answers to bad arguments.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_game_folder.h"
+
+namespace qvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+RunResult RunQvx(const std::string& arguments) {
+  RunResult result;
+  std::string command = Quote(QVX_EXE) + " " + arguments + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  testing::TestGameFolder folder_;  // redirects the XDG folders for the child processes too
+  std::string sample_ = Quote(QVX_SAMPLE_GAME_DIR);
+  fs::path SystemFilePath() const { return folder_.dataHome() / "qvx" / "qvx-sample" / "sav" / "sysfile.sav"; }
+};
+
+TEST_F(CliTest, HeadlessRunLeavesADefaultSystemFile) {
+  RunResult run = RunQvx("--headless --frames 100 " + sample_);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(fs::exists(SystemFilePath())) << run.output;
+  std::string bytes = ReadFile(SystemFilePath());
+  ASSERT_EQ(bytes.size(), 58432u);
+  EXPECT_EQ(bytes[32], 10);  // block count
+  EXPECT_EQ(bytes.substr(80, 15), "SYSTEM DATA    ");
+}
+
+TEST_F(CliTest, SecondCopyIsRefusedWhileTheFirstRuns) {
+  pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    execl(QVX_EXE, QVX_EXE, "--headless", "--frames", "100000000", QVX_SAMPLE_GAME_DIR, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait until the first copy has written its system file: by then it holds the lock.
+  for (int i = 0; i < 500 && !fs::exists(SystemFilePath()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  RunResult second = RunQvx("--headless --frames 5 " + sample_);
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  EXPECT_EQ(second.exitCode, 3) << second.output;
+  EXPECT_NE(second.output.find("二重起動はできません"), std::string::npos) << second.output;
+}
+
+TEST_F(CliTest, SameInputGivesTheSamePictures) {
+  fs::path input = folder_.root() / "input.txt";
+  std::ofstream(input) << "3 move 100 100\n5 click 400 300\n8 key Space\n12 wheel 1\n";
+  std::string shots[2];
+  for (int run = 0; run < 2; ++run) {
+    fs::path shot = folder_.root() / ("shot" + std::to_string(run) + ".png");
+    fs::remove_all(folder_.dataHome());
+    RunResult r = RunQvx("--headless --frames 20 --input " + Quote(input.string()) + " --shot 8:" + Quote(shot.string()) +
+                      " " + sample_);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    shots[run] = ReadFile(shot);
+  }
+  EXPECT_FALSE(shots[0].empty());
+  EXPECT_EQ(shots[0], shots[1]);
+}
+
+TEST_F(CliTest, StateDumpShowsTheClick) {
+  fs::path input = folder_.root() / "click.txt";
+  std::ofstream(input) << "4 click 123 45\n";
+  fs::path state = folder_.root() / "state.json";
+  RunResult r = RunQvx("--headless --frames 10 --input " + Quote(input.string()) + " --dump-state " +
+                    Quote(state.string()) + " " + sample_);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string json = ReadFile(state);
+  EXPECT_NE(json.find("\"frames\": 10"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"mode\": 1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"mouseX\": 123"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"mouseY\": 45"), std::string::npos) << json;
+}
+
+TEST_F(CliTest, BadArguments) {
+  fs::path empty = folder_.root() / "empty";
+  fs::create_directories(empty);
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--frames 0 " + sample_, 2, "--frames"},
+      {"--frames", 2, "--frames"},
+      {"--bogus " + sample_, 2, "unknown option"},
+      {"--headless --shot 5 " + sample_, 2, "--shot"},
+      {"--input x.txt " + sample_, 2, "--headless"},
+      {"--headless --input /nonexistent/input.txt " + sample_, 2, "input file"},
+      {"/nonexistent/game", 2, "not a folder"},
+      {Quote(empty.string()), 1, "not a game folder"},
+      {sample_ + " " + sample_, 2, "only one game folder"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunQvx(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.arguments << "\n" << r.output;
+  }
+  RunResult help = RunQvx("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("usage: qvx"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qvx
