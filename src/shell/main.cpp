@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   qvx::SetMessageBoxPresenter(platform->messageBoxes.get());
+  if (platform->presenter) platform->presenter->SetIntegerScaling(options.integerScale);
 
   int exitCode = kExitOk;
   {
