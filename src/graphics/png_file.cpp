@@ -2,8 +2,9 @@
 
 #include <png.h>
 
-#include <vector>
+#include <cstring>
 
+#include "graphics/dwq_format.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
 
@@ -19,22 +20,23 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-bool WritePngFile(const std::string& nativePath, const uint32_t* pixels, int width, int height, const uint8_t* mask) {
-  if (pixels == nullptr || width < 1 || height < 1) return false;
+std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, const uint8_t* mask) {
+  std::vector<uint8_t> encoded;
+  if (pixels == nullptr || width < 1 || height < 1) return encoded;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
+  if (png == nullptr) return encoded;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    return false;
+    return encoded;
   }
-  std::vector<uint8_t> encoded;
   const int channels = mask != nullptr ? 4 : 3;
   std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     LogError("PNG encoding failed");
-    return false;
+    encoded.clear();
+    return encoded;
   }
   png_set_write_fn(png, &encoded, AppendToVector, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -54,10 +56,52 @@ bool WritePngFile(const std::string& nativePath, const uint32_t* pixels, int wid
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return encoded;
+}
+
+bool WritePngFile(const std::string& nativePath, const uint32_t* pixels, int width, int height, const uint8_t* mask) {
+  std::vector<uint8_t> encoded = EncodePng(pixels, width, height, mask);
+  if (encoded.empty()) return false;
   if (!WriteFileAtomically(nativePath, encoded)) {
     LogError("could not write %s", nativePath.c_str());
     return false;
   }
+  return true;
+}
+
+bool DecodePngToRgba(std::span<const uint8_t> bytes, RgbaImage* image, std::string* error) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    *error = std::string("not a readable PNG: ") + png.message;
+    return false;
+  }
+  if (!dwq::IsAcceptableSize(png.width, png.height)) {
+    *error = "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) + " is too large";
+    png_image_free(&png);
+    return false;
+  }
+  const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+    *error = std::string("PNG decoding failed: ") + png.message;
+    png_image_free(&png);
+    return false;
+  }
+  image->width = static_cast<int>(png.width);
+  image->height = static_cast<int>(png.height);
+  image->hasAlpha = hasAlpha;
+  const size_t count = static_cast<size_t>(png.width) * png.height;
+  image->pixels.resize(count);
+  image->alpha.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = &rgba[4 * i];
+    image->pixels[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    image->alpha[i] = p[3];
+  }
+  png_image_free(&png);
   return true;
 }
 

@@ -1,8 +1,12 @@
 #include "graphics/screen.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "graphics/all_picture.h"
+#include "graphics/picture_resources.h"
+#include "graphics/picture_tables.h"
 #include "platform/log.h"
 
 namespace qvx {
@@ -22,6 +26,7 @@ struct ScreenState {
   bool fullRedraw = true;
   bool fullRedrawPending = true;
   bool ready = false;
+  std::unique_ptr<CAllPicture> allPicture;
 };
 
 ScreenState& State() {
@@ -31,7 +36,7 @@ ScreenState& State() {
 
 }  // namespace
 
-bool InitGraphics(int width, int height) {
+bool InitGraphics(int width, int height, const GraphicsSettings& settings) {
   ScreenState& s = State();
   if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
     LogError("screen size %d x %d refused", width, height);
@@ -54,12 +59,21 @@ bool InitGraphics(int width, int height) {
   s.dirtyArea = 0;
   s.fullRedraw = true;
   s.fullRedrawPending = true;
+  PictureResourceSettings pictureSettings;
+  pictureSettings.packLevels = settings.dwqPackLevel;
+  pictureSettings.jpegPath = JpegPathFromSetting(settings.jpegMMX);
+  if (!CreatePictureResources(pictureSettings)) return false;
+  s.allPicture = std::make_unique<CAllPicture>();
+  CreatePictureTables();
   s.ready = true;
   return true;
 }
 
 void ShutdownGraphics() {
   ScreenState& s = State();
+  DestroyPictureTables();
+  s.allPicture.reset();
+  DestroyPictureResources();
   s.buffer = {};
   s.rowSpans = {};
   s.width = 0;
