@@ -27,5 +27,9 @@ int Failure(const Command& command, const std::string& message);
 
 // The commands (one line each).
 extern const Command kListCommand;
+extern const Command kDwqCommand;
+extern const Command kPackCommand;
+extern const Command kToPngCommand;
+extern const Command kPackListCommand;
 
 }  // namespace qvxpack

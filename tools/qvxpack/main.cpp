@@ -14,6 +14,10 @@ namespace {
 // Every command, in the order the usage text lists them.
 const Command* const kCommands[] = {
     &kListCommand,
+    &kDwqCommand,
+    &kPackCommand,
+    &kToPngCommand,
+    &kPackListCommand,
 };
 
 void PrintUsage(std::FILE* out) {
