@@ -16,3 +16,36 @@ function(qvx_sample_list src out)
     COMMENT "sample list ${out}" VERBATIM)
   set_property(GLOBAL APPEND PROPERTY QVX_SAMPLE_OUTPUTS ${dst})
 endfunction()
+
+# qvx_sample_picture(SOURCE rel NAME name [PACK pack] [OPTIONS qvxpack-dwq-options...]): turns a
+# picture source from sample/ into a .dwq through qvxpack. Without PACK the file is the loose picture
+# dwq/<name>.dwq of the sample game (NAME may hold a folder, "sys/logo"); with PACK it is staged
+# for qvx_sample_pack(<pack>).
+function(qvx_sample_picture)
+  cmake_parse_arguments(ARG "" "SOURCE;NAME;PACK" "OPTIONS" ${ARGN})
+  set(in ${CMAKE_SOURCE_DIR}/sample/${ARG_SOURCE})
+  if(ARG_PACK)
+    set(dst ${CMAKE_BINARY_DIR}/sample-packs/${ARG_PACK}/${ARG_NAME}.dwq)
+    set_property(GLOBAL APPEND PROPERTY QVX_SAMPLE_PACK_${ARG_PACK} ${dst})
+  else()
+    set(dst ${QVX_SAMPLE_GAME_DIR}/dwq/${ARG_NAME}.dwq)
+    set_property(GLOBAL APPEND PROPERTY QVX_SAMPLE_OUTPUTS ${dst})
+  endif()
+  add_custom_command(OUTPUT ${dst}
+    COMMAND qvxpack dwq ${ARG_OPTIONS} ${in} ${dst}
+    DEPENDS qvxpack ${in}
+    COMMENT "sample picture ${ARG_NAME}" VERBATIM)
+endfunction()
+
+# qvx_sample_pack(pack): packs the pictures staged by qvx_sample_picture(... PACK pack) into
+# dwq/<pack>.gtb and dwq/<pack>.gpk of the sample game (pack = kind and level, "bg0").
+function(qvx_sample_pack pack)
+  get_property(pictures GLOBAL PROPERTY QVX_SAMPLE_PACK_${pack})
+  set(index ${QVX_SAMPLE_GAME_DIR}/dwq/${pack}.gtb)
+  set(data ${QVX_SAMPLE_GAME_DIR}/dwq/${pack}.gpk)
+  add_custom_command(OUTPUT ${index} ${data}
+    COMMAND qvxpack pack ${CMAKE_BINARY_DIR}/sample-packs/${pack} ${QVX_SAMPLE_GAME_DIR}/dwq/${pack}
+    DEPENDS qvxpack ${pictures}
+    COMMENT "sample picture pack ${pack}" VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY QVX_SAMPLE_OUTPUTS ${index} ${data})
+endfunction()
