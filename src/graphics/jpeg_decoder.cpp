@@ -226,6 +226,7 @@ int CJpegDecoder::DecodeJpeg(const uint8_t* data, size_t size, JpegOutput& pictu
 
 std::optional<JpegFrameInfo> CJpegDecoder::ProbeJpeg(const uint8_t* data, size_t size) {
   if (data == nullptr) return std::nullopt;
+  std::optional<JpegFrameInfo> current;
   size_t pos = 0;
   Marker marker;
   while (NextMarker(data, size, &pos, &marker)) {
@@ -237,11 +238,14 @@ std::optional<JpegFrameInfo> CJpegDecoder::ProbeJpeg(const uint8_t* data, size_t
       info.height = frame.height;
       info.lumaHorizontal = frame.components[0].horizontal;
       info.lumaVertical = frame.components[0].vertical;
-      return info;
+      current = info;
+    } else if (IsOtherFrameHeader(marker.code)) {
+      current.reset();
+    } else if (marker.code == kMarkerSos || marker.code == kMarkerEoi) {
+      break;
     }
-    if (marker.code == kMarkerSos || marker.code == kMarkerEoi || IsOtherFrameHeader(marker.code)) break;
   }
-  return std::nullopt;
+  return current;
 }
 
 int CJpegDecoder::DecodeScan(const uint8_t* header, size_t headerLength, const uint8_t* data,

@@ -76,8 +76,9 @@ class CJpegDecoder {
   // streams that do not define their own; the restart interval does not.
   int DecodeJpeg(const uint8_t* data, size_t size, JpegOutput& picture);
 
-  // Reads the markers up to the first frame header without decoding: the frame size and sampling,
-  // or nothing when there is no frame header this decoder would accept before the first scan.
+  // Reads the markers up to the first scan without decoding anything: the size and sampling of the
+  // frame that scan would be decoded with (the last frame header before it), or nothing when there
+  // is no frame header this decoder accepts.
   static std::optional<JpegFrameInfo> ProbeJpeg(const uint8_t* data, size_t size);
 
  private:

@@ -1,6 +1,7 @@
 #include "graphics/jpeg_transform.h"
 
 #include <cmath>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -223,7 +224,7 @@ void BuildFixedMultipliers(const uint16_t quant[64], int32_t multiplier[64]) {
 void BuildFloatMultipliers(const uint16_t quant[64], float multiplier[64]) {
   double a[8];
   a[0] = 1.0;
-  for (int k = 1; k < 8; ++k) a[k] = std::sqrt(2.0) * std::cos(k * M_PI / 16.0);
+  for (int k = 1; k < 8; ++k) a[k] = std::sqrt(2.0) * std::cos(k * std::numbers::pi / 16.0);
   for (int n = 0; n < 64; ++n) {
     multiplier[n] = static_cast<float>(quant[n] * a[n / 8] * a[n % 8] / 8.0);
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -22,8 +23,8 @@ void ReferenceInverseDct(const double* coefficients, double* samples) {
         for (int u = 0; u < 8; ++u) {
           const double cu = u == 0 ? 1 / std::sqrt(2.0) : 1;
           const double cv = v == 0 ? 1 / std::sqrt(2.0) : 1;
-          sum += cu * cv * coefficients[v * 8 + u] * std::cos((2 * x + 1) * u * M_PI / 16) *
-                 std::cos((2 * y + 1) * v * M_PI / 16);
+          sum += cu * cv * coefficients[v * 8 + u] * std::cos((2 * x + 1) * u * std::numbers::pi / 16) *
+                 std::cos((2 * y + 1) * v * std::numbers::pi / 16);
         }
       }
       samples[y * 8 + x] = sum / 4 + 128;
@@ -37,8 +38,8 @@ void ForwardDct(const double* samples, double* coefficients) {
       double sum = 0;
       for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-          sum += (samples[y * 8 + x] - 128) * std::cos((2 * x + 1) * u * M_PI / 16) *
-                 std::cos((2 * y + 1) * v * M_PI / 16);
+          sum += (samples[y * 8 + x] - 128) * std::cos((2 * x + 1) * u * std::numbers::pi / 16) *
+                 std::cos((2 * y + 1) * v * std::numbers::pi / 16);
         }
       }
       const double cu = u == 0 ? 1 / std::sqrt(2.0) : 1;
