@@ -37,7 +37,7 @@ CPicture::~CPicture() = default;
 
 bool CPicture::EnsurePixelCapacity(size_t bytes) {
   if (pixels_ != nullptr && pixelCapacity_ >= bytes) return true;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes + kPixelLead + kAlign]);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes + kPixelLead + kAlign]());
   if (!block) return false;
   pixels_ = AlignUp(block.get()) + kPixelLead;
   pixelBlock_ = std::move(block);
@@ -47,7 +47,7 @@ bool CPicture::EnsurePixelCapacity(size_t bytes) {
 
 bool CPicture::EnsureMaskCapacity(size_t bytes) {
   if (mask_ != nullptr && maskCapacity_ >= bytes) return true;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes + kAlign]);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes + kAlign]());
   if (!block) return false;
   mask_ = AlignUp(block.get());
   maskBlock_ = std::move(block);
