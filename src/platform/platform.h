@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/presenter.h"
@@ -18,6 +19,9 @@ struct Platform {
   std::unique_ptr<Window> window;
   std::unique_ptr<MessageBoxPresenter> messageBoxes;
   std::unique_ptr<Presenter> presenter;
+  // Sound output: the SDL device, or the null device when there is none (never null itself once a
+  // back end has made the platform). Released before the window.
+  std::unique_ptr<AudioDevice> audio;
   virtual ~Platform() = default;
 };
 

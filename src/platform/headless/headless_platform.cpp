@@ -14,6 +14,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform() {
   platform->window = std::make_unique<HeadlessWindow>();
   platform->messageBoxes = std::make_unique<ConsoleMessageBoxes>();
   platform->presenter = std::make_unique<MemoryPresenter>();
+  platform->audio = CreateNullAudioDevice("headless run");
   return platform;
 }
 

@@ -56,6 +56,7 @@ std::unique_ptr<Platform> CreateSdlPlatform() {
   // Declared after the window in Platform, so it lets go of its renderer before the window goes.
   platform->presenter = std::make_unique<CScreenPresenter>(window.get());
   platform->window = std::move(window);
+  platform->audio = CreateSdlAudioDevice();
   return platform;
 }
 
