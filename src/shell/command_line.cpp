@@ -27,6 +27,7 @@ std::string UsageText() {
          "                 save the presented screen after frame N as PNG (headless; repeatable)\n"
          "  --dump-state FILE\n"
          "                 write a JSON summary of the game state when the game ends\n"
+         "  --trace-script print each script statement as it runs (layer, script, position, what)\n"
          "  --integer-scale\n"
          "                 scale the game screen by whole numbers only\n"
          "  -h, --help     show this text\n";
@@ -44,6 +45,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "-h" || arg == "--help") {
       result.options.help = true;
+    } else if (arg == "--trace-script") {
+      result.options.traceScript = true;
     } else if (arg == "--integer-scale") {
       result.options.integerScale = true;
     } else if (arg == "--headless") {

@@ -135,7 +135,9 @@ bool CGame::Setup() {
   captures_[1] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
   thumbnail_ = std::make_unique<CPicture>(thumbnailWidth_, thumbnailHeight_);
 
-  // 8-12: scene list, effect layers, scripts, variables and the script-side lists join here.
+  // 8. The scene list and the effect layers join here.
+  // 9-11. Scripts, variables and the script-side lists.
+  SetupScripts();
 
   // 13. Frame-skip control.
   frameSkip_ = CFrameSkip(50, 3, 10);
@@ -272,8 +274,6 @@ void CGame::SetFrameTime(int ms) {
 }
 
 void CGame::RestoreFrameTime() { SetFrameTime(frameTimeSetting_); }
-
-int CGame::GetSkipFrames(int requested) { return frameSkip_.GetSkipFrames(requested, 1); }
 
 CPicture* CGame::GetCapturePicture(int index) {
   if (index < 0 || index > 1) return nullptr;

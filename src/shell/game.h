@@ -16,6 +16,11 @@
 #include "shell/input_state.h"
 #include "shell/mode_table.h"
 #include "shell/name_list.h"
+#include "script/back_script.h"
+#include "script/script_callback.h"
+#include "script/script_layers.h"
+#include "script/variables.h"
+#include "persist/result_file.h"
 
 namespace qvx {
 
@@ -23,9 +28,15 @@ class CCommonSystemFile;
 class CCommonGeneral;
 class CPicture;
 
-// Window-level hooks and the frame hooks a derived game can fill; CGame leaves them empty.
-class CGameCallBack : public GameLoopClient {
+// The script command set, the window-level hooks and the frame hooks a derived game can fill;
+// CGame leaves the hooks empty.
+class CGameCallBack : public GameLoopClient, public CScriptCallBack {
  public:
+  // A derived game's own functions, system calls and commands; CGame only keeps what it was given.
+  virtual int32_t OnGameFunction(int32_t, std::span<const int32_t>) { return 0; }
+  virtual void OnGameSystemCall(int32_t, std::span<const int32_t>) {}
+  virtual void OnGameCommand(int32_t) {}
+  virtual void BeforeSystemCommand() {}
   virtual void OnFrameSkipBegun() {}
   virtual void BeforeModeCalculate() {}
   virtual void AfterModeCalculate() {}
@@ -41,7 +52,10 @@ class CGameCallBack : public GameLoopClient {
   virtual void AfterFullScreenSwitch() {}
 };
 
-class CGame : public CGameCallBack {
+class CGame : public CGameCallBack,
+              public ScriptServiceHost,
+              public BackScriptHost,
+              public SystemVariableSource {
  public:
   CGame(Platform& platform, CCommonSystemFile* systemFile, int screenWidth, int screenHeight, int desktopBpp);
   ~CGame() override;
@@ -75,7 +89,6 @@ class CGame : public CGameCallBack {
   // Frame timing.
   void SetFrameTime(int ms);
   void RestoreFrameTime();
-  int GetSkipFrames(int requested);
   CFrameSkip& GetFrameSkip() { return frameSkip_; }
   int GetCatchUpTime() const { return catchUpTime_; }
   int64_t GetFrameCount() const { return frameCount_; }
@@ -117,6 +130,67 @@ class CGame : public CGameCallBack {
   void SetDebugMode(bool on) { debugMode_ = on; }
   void WriteErrorLog(const std::string& text);
 
+  // Scripts (CScriptCallBack).
+  void OnCommand(int32_t code, int32_t countOrValue, const ScriptData& data, int32_t extra) override;
+  void OnCommandName(int32_t code, int32_t count, const char* name) override;
+  void OnSystemCall(int32_t key, std::span<const int32_t> args) override;
+  int32_t OnFunction(int32_t id, std::span<const int32_t> args) override;
+  int32_t GetVariable(int32_t number) override { return variables_.Get(number); }
+  int32_t GetVariableOrSystem(int32_t number) override { return systemVariables_.Read(number, variables_, *this); }
+  void SetVariable(int32_t number, int32_t value) override { variables_.Set(number, value); }
+  // The script may go on (the message mode after a click, the choice mode after a choice).
+  void Resume();
+  void StartNewGame(bool stopMusic, int variable, int value);
+  ScriptLayers* GetScriptLayers() { return scriptLayers_.get(); }
+  VariableStore& GetVariables() { return variables_; }
+  const VariableStore& GetVariables() const { return variables_; }
+  const SystemVariables& GetSystemVariables() const { return systemVariables_; }
+  // Prints every statement the interpreters execute to stderr.
+  void EnableScriptTrace(bool on);
+  struct FastForward {
+    bool on = false;
+    bool quiet = false;
+    bool stopAtUnseenFilm = false;
+    bool stopAtSceneEnd = false;
+  };
+  const FastForward& GetFastForward() const { return fastForward_; }
+  void StopFastForward() { fastForward_ = {}; }
+  int GetMessageKindState() const { return messageKind_; }
+  int GetCurrentMessageNumber() const { return currentMessage_; }
+  CPicture* GetLayerPicture(int layer);
+  const std::string& GetLayerPictureName(int layer) const;
+  int GetHiddenLayerMask() const { return hiddenLayers_; }
+  // Data file name of a picture named in a script: "bg01a" -> "bg\bg01a".
+  static std::string PictureFileName(std::string_view name);
+
+  // ScriptServiceHost.
+  void ReturnToTitle() override;
+  bool IsSceneReplay() const override { return false; }
+  bool NextScenePart() override { return false; }
+  void EndSceneReplay() override {}
+  void OnSceneEnd() override;
+  bool IsFastForwarding() const override { return fastForward_.on; }
+  int FindScriptNumber(std::string_view name) override;
+  std::string GetScriptName(int number) override;
+
+  // BackScriptHost.
+  int FindBackScript(std::string_view name) override { return FindScriptNumber(name); }
+  int GetSkipFrames(int requested) override;
+  void RequestFullRedraw() override;
+  void DrawEffectLayers(int) override {}
+  void DrawTransition(int transition, int step, int steps) override { DrawEffectTransition(transition, step, steps); }
+
+  // SystemVariableSource.
+  int CurrentMode() const override { return currentMode_; }
+  int MouseX() const override { return mouse_.GetX(); }
+  int MouseY() const override { return mouse_.GetY(); }
+  bool ButtonHeld(int button) const override { return mouse_.IsHeld(button); }
+  bool ButtonPressed(int button) const override { return mouse_.IsPressed(button); }
+  int Wheel() const override { return mouse_.GetWheel(); }
+  int PicturePercent() const override;
+  int ScenePercent() const override { return 0; }
+  int ConfigValue(int parameter) const override;
+
   // Services of later subsystems. Until those land these are seams that do nothing (see each).
   void PlaySystemSound(int number, int setting);
   void PlayButtonSound(int button, int which, int setting);
@@ -124,7 +198,10 @@ class CGame : public CGameCallBack {
   void StopMusic(int fade);
   int GetPlayingMusic() const { return playingMusic_; }
   void PlaySystemVoice(const std::string& name);
-  void SetBackScriptInUse(bool inUse) { backScriptInUse_ = inUse; }
+  void SetBackScriptInUse(bool inUse) {
+    backScriptInUse_ = inUse;
+    if (backScript_) backScript_->SetInUse(inUse);
+  }
   bool IsBackScriptInUse() const { return backScriptInUse_; }
   void LoadBackScript(const std::string& name);
   int RunBackScript(bool loop);
@@ -226,6 +303,54 @@ class CGame : public CGameCallBack {
   bool backScriptInUse_ = false;
   int defaultMusicFadeIn_ = 0;
   bool quitRequested_ = false;
+
+  // Scripts.
+  void SetupScripts();
+  void LoadScriptLists();
+  void LoadPictureToLayer(int layer, std::string_view name, bool preload);
+  void HandleMessage(int32_t code, int32_t number, const char* text);
+  int LookUpFunction(const char* name) const;
+  std::unique_ptr<ScriptLayers> scriptLayers_;
+  std::unique_ptr<CBackScript> backScript_;
+  std::unique_ptr<ScriptTraceHook> traceHook_;
+  VariableStore variables_;
+  SystemVariables systemVariables_;
+  CNameList projectList_;
+  CNameList functionList_;
+  CNameList commandList_;
+  struct SystemCommand {
+    int key;
+    int mode;
+  };
+  std::vector<SystemCommand> systemCommands_;
+  int functionStopF5_ = -1, functionSaveSystemFile_ = -1, functionLayer_ = -1, functionAdjustDate_ = -1;
+  int functionSetScene_ = -1, functionNotice_ = -1, functionSetResult_ = -1, functionGetResult_ = -1;
+  FastForward fastForward_;
+  int messageKind_ = 0;
+  int messageKindOverride_ = -1;
+  int currentMessage_ = 0;
+  int choiceId_ = 0;
+  int forcedAuto_ = 0, clicksDisabled_ = 0, skipDisabled_ = 0, menusDisabled_ = 0;
+  int cutInMode_ = 0;
+  int skipFilmEnabled_ = 0;
+  int savedSceneValue_ = 0;
+  int windowDesign_ = 0;
+  int storedValue55_ = 0, storedValue56_ = 0;
+  int currentFilm_ = -1;
+  int filmPresentation_ = -1;
+  int currentSong_ = -1;
+  int hiddenLayers_ = 0;
+  std::array<int, 16> layerFlags_{};
+  std::array<std::unique_ptr<CPicture>, 16> layerPictures_;
+  std::array<std::string, 16> layerPictureNames_;
+  std::string voiceName_;
+  std::array<std::string, 2> debugLabels_;
+  int varInitFlag_ = 0;
+  int noScriptFlag_ = 0;
+  int mustSetMessageFlag_ = 1, mustSetMusicFlag_ = 1, mustSetCgFlag_ = 1, mustSetFilmFlag_ = 1;
+  int backScriptSetCgOk_ = 0;
+  std::unique_ptr<ResultFile> resultFile_;
+  int resultVariable_ = -1;
 
   std::function<void(const char*)> stageTrace_;
 };

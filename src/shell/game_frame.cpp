@@ -141,8 +141,9 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   Trace("present");
   if (currentMode_ != mode::kPrintMovie) Present();
 
-  // 18. The control-script service loop joins here.
+  // 18. The control-script service loop.
   Trace("script");
+  if (scriptLayers_) scriptLayers_->Service();
 
   // 19. Switch modes.
   if (nextMode_ > 0) {

@@ -14,9 +14,13 @@ void CGame::StopMusic(int) { playingMusic_ = -1; }
 
 void CGame::PlaySystemVoice(const std::string&) {}
 
-void CGame::LoadBackScript(const std::string&) {}
-int CGame::RunBackScript(bool) { return 0; }
-void CGame::DrawBackScript() {}
+void CGame::LoadBackScript(const std::string& name) {
+  if (backScript_) backScript_->LoadBackScript(name);
+}
+int CGame::RunBackScript(bool loop) { return backScript_ ? backScript_->RunBackScript(loop) : 0; }
+void CGame::DrawBackScript() {
+  if (backScript_) backScript_->DrawBackScript();
+}
 
 void CGame::DrawEffectTransition(int, int, int) {}
 void CGame::ComputeFloatingLayers() {}

@@ -219,7 +219,10 @@ bool CGame::WindowProc(const WindowMessage& message, int64_t* result) {
       RequestFullRedraw();
       return true;
     case WM_CLOSE:
-      // Music stops and the game-wide values go to the system file here once those exist.
+      StopMusic(-1);
+      if (systemFile_ != nullptr) {
+        variables_.StoreGameWide(*systemFile_);
+      }
       quitRequested_ = true;
       return false;  // the default handling destroys the window
     case WM_ACTIVATEAPP:

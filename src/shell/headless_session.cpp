@@ -94,7 +94,17 @@ std::string HeadlessSession::DescribeState(const CGame& game) {
   json += std::string("  \"skipKey\": ") + (game.IsSkipKeyOn() ? "true" : "false") + ",\n";
   const CMouseStatus* mouse = game.GetMouse();
   json += "  \"mouseX\": " + std::to_string(mouse->GetX()) + ",\n";
-  json += "  \"mouseY\": " + std::to_string(mouse->GetY()) + "\n";
+  json += "  \"mouseY\": " + std::to_string(mouse->GetY()) + ",\n";
+  // Variables that hold a value other than 0, by number.
+  json += "  \"variables\": {";
+  const auto& values = game.GetVariables().Values();
+  bool first = true;
+  for (size_t n = 0; n < values.size(); ++n) {
+    if (values[n] == 0) continue;
+    json += std::string(first ? "" : ",") + "\"" + std::to_string(n) + "\": " + std::to_string(values[n]);
+    first = false;
+  }
+  json += "}\n";
   json += "}\n";
   return json;
 }

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
       qvx::CGame game(*platform, mainControl.GetSystemFile(), mainControl.GetWindowSizeX(),
                       mainControl.GetWindowSizeY(), mainControl.GetDesktopBpp());
       session.AttachGame(&game);
+      if (options.traceScript) game.EnableScriptTrace(true);
       if (!mainControl.Run(&game)) exitCode = kExitFailure;
       game.CleanUp();
       if (!options.dumpStatePath.empty() && !qvx::HeadlessSession::WriteState(game, options.dumpStatePath)) {

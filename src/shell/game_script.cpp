@@ -1,0 +1,290 @@
+// The game's side of the scripts: setting up the interpreters and the script-side lists, the
+// service loop's host, variables, functions and system calls, and starting a new game.
+#include <cstdio>
+
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+#include "persist/system_file.h"
+#include "platform/log.h"
+#include "platform/text_codec.h"
+#include "script/calendar.h"
+#include "script/script_trace.h"
+#include "shell/common_general.h"
+#include "shell/game.h"
+
+namespace qvx {
+namespace {
+
+class StderrTrace : public ScriptTraceHook {
+ public:
+  void OnStatement(const ScriptTraceEvent& event) override {
+    std::string line = FormatTraceLine(event);
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+};
+
+int SettingOr(const CNameList& list, const char* key, int fallback) {
+  int value = fallback;
+  list.GetSettingInt(&value, key);
+  return value;
+}
+
+}  // namespace
+
+void CGame::SetupScripts() {
+  noScriptFlag_ = SettingOr(gameList_, "noScriptFlag", 0);
+  varInitFlag_ = SettingOr(gameList_, "varInitFlag", 0);
+  backScriptSetCgOk_ = SettingOr(gameList_, "backScriptSetCGOkFlag", 0);
+  mustSetMessageFlag_ = SettingOr(gameList_, "mustSetMessageFlag", 1);
+  mustSetMusicFlag_ = SettingOr(gameList_, "mustSetMusicFlag", 1);
+  mustSetCgFlag_ = SettingOr(gameList_, "mustSetCGFlag", 1);
+  mustSetFilmFlag_ = SettingOr(gameList_, "mustSetFilmFlag", 1);
+
+  // 9. The four interpreters with the control script.
+  if (noScriptFlag_ == 0) {
+    std::array<int, ScriptLayers::kLayerCount> capacities = {
+        ScriptCapacityFromSetting(SettingOr(gameList_, "controlScriptSize", 64)),
+        ScriptCapacityFromSetting(SettingOr(gameList_, "execScriptSize", 2048)),
+        ScriptCapacityFromSetting(SettingOr(gameList_, "subScriptSize", 2048)),
+        ScriptCapacityFromSetting(SettingOr(gameList_, "subSubScriptSize", 2048))};
+    scriptLayers_ = std::make_unique<ScriptLayers>(this, this, capacities);
+    if (scriptLayers_->LoadControlScript()) {
+      scriptLayers_->RestartControlScript();
+      scriptLayers_->RequestRun();
+    }
+    backScript_ = std::make_unique<CBackScript>(this, this);
+    if (traceHook_) scriptLayers_->SetTraceHook(traceHook_.get());
+  }
+
+  // 10. Variables.
+  if (varInitFlag_ != 0) variables_.LoadInitialValues();
+  variables_.LoadNames();
+  if (systemFile_ != nullptr) variables_.LoadGameWide(*systemFile_);
+
+  // 11. Script-side lists.
+  LoadScriptLists();
+  systemVariables_.Resolve(variables_);
+
+  // Result file.
+  if (SettingOr(gameList_, "resultFlag", 0) != 0) {
+    resultFile_ = std::make_unique<ResultFile>();
+    resultFile_->Load();
+    std::string name;
+    if (gameList_.GetSettingString(&name, "getResultVarName")) resultVariable_ = variables_.FindVariable(name);
+  }
+}
+
+void CGame::LoadScriptLists() {
+  projectList_.Load("spt\\project.xtx", false, noScriptFlag_ != 0);
+  functionList_.Load("spt\\function.xtx", false, true);
+  commandList_.Load("spt\\command.xtx", false, true);
+  functionStopF5_ = LookUpFunction("stopf5");
+  functionSaveSystemFile_ = LookUpFunction("savesystemfile");
+  functionLayer_ = LookUpFunction("layer");
+  functionAdjustDate_ = LookUpFunction("adjustdate");
+  functionSetScene_ = LookUpFunction("setscene");
+  functionNotice_ = LookUpFunction("notice");
+  functionSetResult_ = LookUpFunction("setresult");
+  functionGetResult_ = LookUpFunction("getresult");
+
+  // System commands: every name of the command list that names a built-in screen, and the extension
+  // screens a game made its own with "%sIsDefault".
+  systemCommands_.clear();
+  for (int position = 0; position < commandList_.GetCount() && systemCommands_.size() < 50; position += 2) {
+    const char* name = commandList_.GetToken(position);
+    int id = ModeIdFromName(name ? name : "");
+    if (id <= 0 || !IsValidModeId(id) || ModeLookupName(id).empty()) continue;
+    if (classDisabled_[id]) continue;
+    systemCommands_.push_back({position / 2, id});
+  }
+}
+
+int CGame::LookUpFunction(const char* name) const {
+  int position = functionList_.FindToken(name, -1, false);
+  return position < 0 ? -1 : position / 2;
+}
+
+void CGame::EnableScriptTrace(bool on) {
+  traceHook_ = on ? std::make_unique<StderrTrace>() : nullptr;
+  if (scriptLayers_) scriptLayers_->SetTraceHook(traceHook_.get());
+}
+
+void CGame::Resume() {
+  if (scriptLayers_) scriptLayers_->RequestRun();
+}
+
+int CGame::FindScriptNumber(std::string_view name) {
+  int position = projectList_.FindToken(std::string(name), -1, false);
+  return position;
+}
+
+std::string CGame::GetScriptName(int number) {
+  const char* token = projectList_.GetToken(number);
+  return token ? token : "";
+}
+
+int CGame::GetSkipFrames(int requested) { return frameSkip_.GetSkipFrames(requested, 1); }
+
+void CGame::RequestFullRedraw() { qvx::RequestFullRedraw(); }
+
+void CGame::ReturnToTitle() {
+  ComputeFloatingLayers();
+  if (CPicture* capture = GetCapturePicture(0)) capture->CaptureScreen();
+  if (systemFile_ != nullptr) variables_.StoreGameWide(*systemFile_);
+  SetNextMode(mode::kTitle);
+}
+
+void CGame::OnSceneEnd() {
+  if (fastForward_.stopAtSceneEnd) {
+    fastForward_.on = false;
+    fastForward_.quiet = false;
+    fastForward_.stopAtSceneEnd = false;
+    skipFilmEnabled_ = 0;
+  }
+}
+
+int CGame::PicturePercent() const {
+  if (systemFile_ == nullptr) return 0;
+  // Picture lists join with the gallery; until then every list counts as empty.
+  return 0;
+}
+
+int CGame::ConfigValue(int parameter) const {
+  if (systemFile_ == nullptr) return 0;
+  if (parameter >= 300 && parameter < 316) return systemFile_->GetInt(sysfile::kParams300 + 4 * (parameter - 300));
+  if (parameter >= 400 && parameter < 432) return systemFile_->GetInt(sysfile::kParams400 + 4 * (parameter - 400));
+  return 0;
+}
+
+void CGame::OnSystemCall(int32_t key, std::span<const int32_t> args) {
+  StopFastForward();
+  for (const SystemCommand& command : systemCommands_) {
+    if (command.key != key) continue;
+    CCommonGeneral* target = GetMode(command.mode);
+    if (target == nullptr) break;
+    BeforeSystemCommand();
+    target->OnSystemCallValues(ScriptValueOr(args, 0, 0), ScriptValueOr(args, 1, 0));
+    SetNextMode(command.mode);
+    return;
+  }
+  OnGameSystemCall(key, args);
+}
+
+int32_t CGame::OnFunction(int32_t id, std::span<const int32_t> args) {
+  if (id < 0) return 0;
+  if (id == functionStopF5_) {
+    StopFastForward();
+    return 0;
+  }
+  if (id == functionSaveSystemFile_) {
+    if (systemFile_ != nullptr) {
+      variables_.StoreGameWide(*systemFile_);
+      systemFile_->Save(false);
+    }
+    return 0;
+  }
+  if (id == functionLayer_) {
+    if (args.empty()) return 0;
+    int layer = args[0];
+    bool on = ScriptValueOr(args, 1, 1) != 0;
+    if (layer < 0 || layer >= 16) {
+      LogError("function layer: layer %d is outside 0..15", layer);
+      return 0;
+    }
+    if (on) {
+      hiddenLayers_ &= ~(1 << layer);
+    } else {
+      hiddenLayers_ |= 1 << layer;
+    }
+    qvx::RequestFullRedraw();
+    return 0;
+  }
+  if (id == functionAdjustDate_) {
+    int date = systemVariables_.DateVariable();
+    if (date >= 0) variables_.Set(date, variables_.Get(date));
+    return 0;
+  }
+  if (id == functionSetResult_ && resultFile_) {
+    if (args.empty()) return 0;
+    resultFile_->Set(args[0], ScriptValueOr(args, 1, 1));
+    return 0;
+  }
+  if (id == functionGetResult_ && resultFile_) {
+    if (args.empty()) return 0;
+    int32_t value = resultFile_->Get(args[0]);
+    if (resultVariable_ >= 0) variables_.Set(resultVariable_, value >= ScriptValueOr(args, 1, 1) ? 1 : 0);
+    return value;
+  }
+  if (id == functionNotice_) {
+    // The notice comes with the floating layers.
+    return 0;
+  }
+  return OnGameFunction(id, args);
+}
+
+void CGame::StartNewGame(bool stopMusic, int variable, int value) {
+  variables_.ClearGameVariables(varInitFlag_ != 0);
+  if (variable != -1) variables_.Set(variable, value);
+  messageKind_ = 0;
+  SetBackScriptInUse(false);
+  hiddenLayers_ = 0;
+  cutInMode_ = 0;
+  ResetPlayState();
+  StopFastForward();
+  skipFilmEnabled_ = 0;
+  if (scriptLayers_) scriptLayers_->RestartControlScript();
+  if (stopMusic) StopMusic(-1);
+  frameSkip_.Reset();
+  Resume();
+}
+
+std::string CGame::PictureFileName(std::string_view name) {
+  // "__\<name>" with the first two characters over the underscores, A-Z made lower case.
+  std::string file = "__\\" + std::string(name);
+  for (size_t i = 0; i < 2 && i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    file[i] = c;
+  }
+  return file;
+}
+
+CPicture* CGame::GetLayerPicture(int layer) {
+  if (layer < 0 || layer >= 16) return nullptr;
+  if (!layerPictures_[layer]) layerPictures_[layer] = std::make_unique<CPicture>();
+  return layerPictures_[layer].get();
+}
+
+const std::string& CGame::GetLayerPictureName(int layer) const {
+  static const std::string none;
+  return layer >= 0 && layer < 16 ? layerPictureNames_[layer] : none;
+}
+
+void CGame::LoadPictureToLayer(int layer, std::string_view name, bool preload) {
+  if (fastForward_.on && fastForward_.quiet) return;
+  if (layer < 0 || layer >= 16) {
+    LogError("picture command: layer %d is outside 0..15", layer);
+    return;
+  }
+  if (name.size() < 2) {
+    LogError("picture command: the picture name is too short");
+    return;
+  }
+  if (layerFlags_[layer] & 1) return;  // the picture is fixed
+  std::string file = PictureFileName(name);
+  // The file name's folder is the picture folder; LoadDWQ looks in packs, then "<folder>\<name>.dwq".
+  // A picture that cannot be loaded leaves the layer's previous picture in place.
+  std::string folder = file.substr(0, 2);
+  std::string base = file.substr(3);
+  auto picture = std::make_unique<CPicture>();
+  if (picture->LoadDWQ(base.c_str(), false, folder.c_str()) == 0) {
+    ShowMessageBox(file, preload ? "SystemCommand PRELOADDWQ ERROR" : "SystemCommand LOADDWQ ERROR");
+    return;
+  }
+  layerPictures_[layer] = std::move(picture);
+  layerPictureNames_[layer] = std::string(name);
+  // The layer's rectangles join with the effect layers; a fixed position keeps them.
+  qvx::RequestFullRedraw();
+}
+
+}  // namespace qvx
