@@ -1,0 +1,136 @@
+// The game running its control script: variables, functions, system calls and picture loading.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "persist/system_file.h"
+#include "script/script_assembler.h"
+#include "shell/common_general.h"
+#include "shell/game.h"
+#include "test_game_folder.h"
+
+namespace qvx {
+namespace {
+
+class IdleMode : public CCommonGeneral {
+ public:
+  explicit IdleMode(CGame* game) : CCommonGeneral(game, "") {}
+  int Init() override { return -1; }
+  int Calculate() override { return -1; }
+  void Print() override {}
+  void OnSystemCallValues(int a, int b) override {
+    first = a;
+    second = b;
+  }
+  int first = -100, second = -100;
+};
+
+class GameScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = CreateHeadlessPlatform();
+    WindowSpec spec;
+    ASSERT_TRUE(platform_->window->Create(spec));
+    folder_.WriteList("init/game.xtx", "frameTime 50\n");
+    folder_.WriteList("spt/project.xtx", "sys\n");
+    folder_.WriteList("spt/function.xtx", "stopf5 0 layer 0 savesystemfile 0\n");
+    folder_.WriteList("spt/command.xtx", "title 0 config 0\n");
+  }
+  void WriteControlScript(const ScriptAssembler& script) {
+    std::vector<uint8_t> bytes = script.FinishFile();
+    folder_.WriteBytes("spt/sys.spt", std::string(bytes.begin(), bytes.end()));
+  }
+  std::unique_ptr<CGame> StartGame() {
+    systemFile_.ComputeFlagLayout();
+    auto game = std::make_unique<CGame>(*platform_, &systemFile_, 64, 48, 32);
+    EXPECT_TRUE(game->Setup());
+    game->PrepareFirstFrame();
+    return game;
+  }
+
+  testing::TestGameFolder folder_;
+  testing::RecordingMessageBoxes boxes_;
+  std::unique_ptr<Platform> platform_;
+  CCommonSystemFile systemFile_;
+};
+
+TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
+  ScriptAssembler a;
+  // v[5] = 6 * 7; v[250] = v[5] + 1; system call "title"(3, 4); then wait for ever.
+  a.Statement(a.Expression({ExprToken::Word(a.Variable(5)[0]), ExprToken::Number(6), ExprToken::Number(7),
+                            ExprOp::kMul, ExprOp::kAssign}));
+  a.Statement(a.Expression({ExprToken::Word(a.Variable(250)[0]), ExprToken::Word(a.Variable(5)[0]),
+                            ExprToken::Number(1), ExprOp::kAdd, ExprOp::kAssign}));
+  a.SystemCall(0, {a.Number(3), a.Number(4)});
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  WriteControlScript(a);
+
+  auto game = StartGame();
+  auto title = std::make_unique<IdleMode>(game.get());
+  IdleMode* titleMode = title.get();
+  game->SetModeObject(4, std::move(title));
+  for (int i = 0; i < 3; ++i) game->FrameStep(50);
+  EXPECT_EQ(game->GetVariable(5), 42);
+  EXPECT_EQ(game->GetVariable(250), 43);
+  EXPECT_EQ(game->GetCurrentMode(), 4);
+  EXPECT_EQ(titleMode->first, 3);
+  EXPECT_EQ(titleMode->second, 4);
+  // Closing copies the game-wide variables into the system file.
+  int64_t result = 0;
+  game->WindowProc({win::WM_CLOSE, 0, 0}, &result);
+  EXPECT_EQ(systemFile_.GetGameWideVariable(50), 43);
+}
+
+TEST_F(GameScriptTest, FunctionsByName) {
+  ScriptAssembler a;
+  a.Function(1, {a.Number(3), a.Number(0)});  // layer(3, 0): hide layer 3
+  a.Function(1, {a.Number(5)});               // layer(5): show layer 5
+  a.Function(1, {a.Number(99), a.Number(0)}); // out of range: nothing
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  WriteControlScript(a);
+  auto game = StartGame();
+  game->FrameStep(50);
+  EXPECT_EQ(game->GetHiddenLayerMask(), 1 << 3);
+}
+
+TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
+  EXPECT_EQ(CGame::PictureFileName("bg01a"), "bg\\bg01a");
+  EXPECT_EQ(CGame::PictureFileName("BG01a"), "bg\\BG01a");
+  EXPECT_EQ(CGame::PictureFileName("Ta_hero"), "ta\\Ta_hero");
+  EXPECT_EQ(CGame::PictureFileName("x"), "x_\\x");
+}
+
+TEST_F(GameScriptTest, MissingPictureKeepsTheLayerAndReports) {
+  ScriptAssembler a;
+  a.CommandLayerName(0x33330015, 2, "bgnothing");
+  a.CommandLayerName(0x33330015, 77, "bg01");  // layer out of range: refused
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  WriteControlScript(a);
+  auto game = StartGame();
+  game->FrameStep(50);
+  ASSERT_FALSE(boxes_.captions.empty());
+  EXPECT_EQ(boxes_.captions.back(), "SystemCommand LOADDWQ ERROR");
+  EXPECT_EQ(boxes_.texts.back(), "bg\\bgnothing");
+  EXPECT_EQ(game->GetLayerPictureName(2), "");
+}
+
+TEST_F(GameScriptTest, EndlessScriptDoesNotFreezeTheFrame) {
+  ScriptAssembler a;
+  int loop = a.Label();
+  a.Statement(a.Expression({ExprToken::Word(a.Variable(1)[0]), ExprToken::Number(1), ExprOp::kAddAssign}));
+  a.Jump(loop);
+  WriteControlScript(a);
+  auto game = StartGame();
+  game->FrameStep(50);  // returns: the service loop has a step budget
+  game->FrameStep(50);
+  EXPECT_GT(game->GetVariable(1), 0);
+}
+
+}  // namespace
+}  // namespace qvx
