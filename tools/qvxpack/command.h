@@ -31,5 +31,7 @@ extern const Command kDwqCommand;
 extern const Command kPackCommand;
 extern const Command kToPngCommand;
 extern const Command kPackListCommand;
+extern const Command kVawCommand;
+extern const Command kUnvawCommand;
 
 }  // namespace qvxpack

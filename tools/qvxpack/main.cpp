@@ -18,6 +18,8 @@ const Command* const kCommands[] = {
     &kPackCommand,
     &kToPngCommand,
     &kPackListCommand,
+    &kVawCommand,
+    &kUnvawCommand,
 };
 
 void PrintUsage(std::FILE* out) {
