@@ -11,7 +11,8 @@ class CCommonNothing : public CCommonGeneral {
   explicit CCommonNothing(CGame* game);
   int Init() override { return -1; }
   int Calculate() override { return -1; }
-  void Print() override { PrintBackground(); }
+  // The layers are the whole picture of this mode; it draws nothing of its own.
+  void Print() override {}
 };
 
 }  // namespace qvx

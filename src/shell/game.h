@@ -343,6 +343,13 @@ class CGame : public CGameCallBack,
   std::array<int, 16> layerFlags_{};
   std::array<std::unique_ptr<CPicture>, 16> layerPictures_;
   std::array<std::string, 16> layerPictureNames_;
+  // Where each layer's picture goes: source rectangle and destination point. The effect layer
+  // system takes these over; until then DrawLayerPictures puts each picture there as it is.
+  struct LayerPlacement {
+    int srcX = 0, srcY = 0, width = 0, height = 0, dstX = 0, dstY = 0;
+  };
+  std::array<LayerPlacement, 16> layerPlacement_{};
+  void DrawLayerPictures();
   std::string voiceName_;
   std::array<std::string, 2> debugLabels_;
   int varInitFlag_ = 0;

@@ -150,11 +150,36 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
         if (CPicture* capture = GetCapturePicture(0)) capture->CaptureScreen();
       }
       break;
+    case code::kSetRects: {
+      // layer, source x, y, width, height, destination x, y, width, height
+      int target = ScriptValueOr(values, 0, -1);
+      if (target < 0 || target >= 16 || values.size() < 7) {
+        LogError("layer rectangles: layer %d or %zu values refused", target, values.size());
+        break;
+      }
+      if (layerFlags_[target] & 2) break;  // the position is fixed
+      layerPlacement_[target] = {values[1], values[2], values[3], values[4], values[5], values[6]};
+      qvx::RequestFullRedraw();
+      break;
+    }
+    case code::kClearLayer: {
+      int target = ScriptValueOr(values, 0, -1);
+      if (target >= 0 && target < 16) {
+        layerPictures_[target].reset();
+        layerPictureNames_[target].clear();
+        qvx::RequestFullRedraw();
+      }
+      break;
+    }
     case code::kResetLayers:
+      for (int target = 0; target < 16; ++target) {
+        layerPictures_[target].reset();
+        layerPictureNames_[target].clear();
+      }
+      qvx::RequestFullRedraw();
+      break;
     case code::kSetEffect:
-    case code::kClearLayer:
-    case code::kSetRects:
-      // The effect layers carry these out once they join the game.
+      // Effects run on the effect layers once they join the game.
       break;
     case code::kLoadPicture:
     case code::kPreloadPicture:

@@ -105,6 +105,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
 
   // 10. Effect layers compute and draw.
   Trace("effects");
+  DrawLayerPictures();
   AfterEffectLayers();
 
   // 11. The current mode draws, then the extensions that draw with it.

@@ -1,5 +1,6 @@
 // The game's side of the scripts: setting up the interpreters and the script-side lists, the
 // service loop's host, variables, functions and system calls, and starting a new game.
+#include <algorithm>
 #include <cstdio>
 
 #include "graphics/picture.h"
@@ -272,19 +273,32 @@ void CGame::LoadPictureToLayer(int layer, std::string_view name, bool preload) {
   }
   if (layerFlags_[layer] & 1) return;  // the picture is fixed
   std::string file = PictureFileName(name);
-  // The file name's folder is the picture folder; LoadDWQ looks in packs, then "<folder>\<name>.dwq".
+  // The folder part picks the picture pack; without one the loose file "dwq\<file>.dwq" is read.
   // A picture that cannot be loaded leaves the layer's previous picture in place.
-  std::string folder = file.substr(0, 2);
-  std::string base = file.substr(3);
   auto picture = std::make_unique<CPicture>();
-  if (picture->LoadDWQ(base.c_str(), false, folder.c_str()) == 0) {
+  if (picture->LoadDWQ(file.c_str()) == 0) {
     ShowMessageBox(file, preload ? "SystemCommand PRELOADDWQ ERROR" : "SystemCommand LOADDWQ ERROR");
     return;
   }
   layerPictures_[layer] = std::move(picture);
+  if (!preload && !(layerFlags_[layer] & 2)) {
+    layerPlacement_[layer] = {0, 0, layerPictures_[layer]->GetWidth(), layerPictures_[layer]->GetHeight(), 0, 0};
+  }
   layerPictureNames_[layer] = std::string(name);
   // The layer's rectangles join with the effect layers; a fixed position keeps them.
   qvx::RequestFullRedraw();
+}
+
+void CGame::DrawLayerPictures() {
+  if (!IsFullRedraw()) return;
+  if (uint32_t* screen = GetScreenBuffer()) {
+    std::fill(screen, screen + static_cast<size_t>(screenWidth_) * screenHeight_, 0u);
+  }
+  for (int layer = 0; layer < 16; ++layer) {
+    if ((hiddenLayers_ & (1 << layer)) || !layerPictures_[layer] || layerPictures_[layer]->IsEmpty()) continue;
+    const LayerPlacement& p = layerPlacement_[layer];
+    layerPictures_[layer]->Put(p.dstX, p.dstY, p.srcX, p.srcY, p.width, p.height, true);
+  }
 }
 
 }  // namespace qvx
