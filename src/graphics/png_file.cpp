@@ -20,6 +20,35 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
+namespace {
+
+// Everything between setjmp and the end of encoding lives here, with no local object whose value
+// changes after setjmp, so a libpng error (longjmp) leaves nothing undefined. `row` is the caller's.
+bool EncodeRows(png_structp png, png_infop info, const uint32_t* pixels, int width, int height, const uint8_t* mask,
+                uint8_t* row, std::vector<uint8_t>* encoded) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, encoded, AppendToVector, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               mask != nullptr ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = pixels + static_cast<size_t>(y) * width;
+    uint8_t* px = row;
+    for (int x = 0; x < width; ++x) {
+      *px++ = static_cast<uint8_t>(src[x] >> 16);
+      *px++ = static_cast<uint8_t>(src[x] >> 8);
+      *px++ = static_cast<uint8_t>(src[x]);
+      if (mask != nullptr) *px++ = mask[static_cast<size_t>(y) * width + x];
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  return true;
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, const uint8_t* mask) {
   std::vector<uint8_t> encoded;
   if (pixels == nullptr || width < 1 || height < 1) return encoded;
@@ -30,32 +59,13 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height, co
     png_destroy_write_struct(&png, nullptr);
     return encoded;
   }
-  const int channels = mask != nullptr ? 4 : 3;
-  std::vector<uint8_t> row(static_cast<size_t>(width) * channels);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * (mask != nullptr ? 4 : 3));
+  bool ok = EncodeRows(png, info, pixels, width, height, mask, row.data(), &encoded);
+  png_destroy_write_struct(&png, &info);
+  if (!ok) {
     LogError("PNG encoding failed");
     encoded.clear();
-    return encoded;
   }
-  png_set_write_fn(png, &encoded, AppendToVector, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               mask != nullptr ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* src = pixels + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      uint8_t* px = &row[static_cast<size_t>(x) * channels];
-      px[0] = static_cast<uint8_t>(src[x] >> 16);
-      px[1] = static_cast<uint8_t>(src[x] >> 8);
-      px[2] = static_cast<uint8_t>(src[x]);
-      if (mask != nullptr) px[3] = mask[static_cast<size_t>(y) * width + x];
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return encoded;
 }
 
