@@ -1,5 +1,6 @@
 #include "script/compiler/script_codegen.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/text_codec.h"
@@ -50,7 +51,15 @@ class CodeGenerator {
       }
       as_.SetJumpTarget(pending.record, found->second);
     }
-    if (errors_->size() != errorsBefore) return false;
+    if (errors_->size() != errorsBefore) {
+      // Labels are resolved at the end: report in the order of the source.
+      std::stable_sort(errors_->begin() + static_cast<std::ptrdiff_t>(errorsBefore), errors_->end(),
+                       [](const CompileError& a, const CompileError& b) {
+                         return a.location.line != b.location.line ? a.location.line < b.location.line
+                                                                   : a.location.column < b.location.column;
+                       });
+      return false;
+    }
     out->words = as_.FinishWords();
     out->file = ScrambleScriptWords(out->words);
     out->subroutines = subNames_;

@@ -642,9 +642,12 @@ class Disassembler {
     return std::string(bytes);
   }
 
-  std::string NameOf(const std::map<int, std::string>& names, uint32_t id) const {
+  // A function or command by its project name, or as #N; nullopt for an id that #N cannot write.
+  std::optional<std::string> NameOf(const std::map<int, std::string>& names, uint32_t id) const {
     auto found = names.find(static_cast<int>(id));
-    return found != names.end() ? found->second : "#" + std::to_string(static_cast<int32_t>(id));
+    if (found != names.end()) return found->second;
+    if (static_cast<int32_t>(id) < 0) return std::nullopt;
+    return "#" + std::to_string(id);
   }
 
   std::optional<std::string> Simple(const Record& r) {
@@ -660,14 +663,17 @@ class Disassembler {
         if (!ArgumentsFill(r.position + 4, r.End() - 1, count) || S(r.End() - 1) != counters_.nextSystemResume) {
           return std::nullopt;
         }
+        std::optional<std::string> name = NameOf(commandNames_, r.code);
+        if (!name) return std::nullopt;
         ++counters_.nextSystemResume;
-        return "system " + NameOf(commandNames_, r.code) + FormatArguments(r.position + 4, r.End() - 1, count);
+        return "system " + *name + FormatArguments(r.position + 4, r.End() - 1, count);
       }
       case kRecordClassFunction: {
         if (r.length < 4) return std::nullopt;
         int64_t count = S(r.position + 3);
-        if (!ArgumentsFill(r.position + 4, r.End(), count)) return std::nullopt;
-        return "func " + NameOf(functionNames_, r.code) + FormatArguments(r.position + 4, r.End(), count);
+        std::optional<std::string> name = NameOf(functionNames_, r.code);
+        if (!name || !ArgumentsFill(r.position + 4, r.End(), count)) return std::nullopt;
+        return "func " + *name + FormatArguments(r.position + 4, r.End(), count);
       }
       case kRecordClassExpression: {
         if (r.code != 0 || !ConditionFills(r)) return std::nullopt;

@@ -267,9 +267,16 @@ class Parser {
       return in_.ExpectPunct(")");
     }
     if (word == "msg" || word == "fullmsg" || word == "addmsg") return ParseMessage(s, word);
-    if (word == "wait" || word == "case") {
-      s->kind = word == "wait" ? Stmt::Kind::kWait : Stmt::Kind::kCase;
+    if (word == "wait") {
+      s->kind = Stmt::Kind::kWait;
       return ParseIntegerList(s, 1, 1);
+    }
+    if (word == "case") {
+      // The case body is the statement or block after it, which may start on the same line.
+      s->kind = Stmt::Kind::kCase;
+      if (!ParseIntegerList(s, 1, 1)) return false;
+      lastWasBlock_ = in_.IsPunct("{");
+      return true;
     }
     if (word == "transition") {
       s->kind = Stmt::Kind::kTransition;
