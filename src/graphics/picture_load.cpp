@@ -24,6 +24,8 @@ class PictureJpegOutput final : public JpegOutput {
   uint32_t* Resize(int width, int height) override {
     if (!picture_->Resize(width, height)) return nullptr;
     resized_ = true;
+    // Blocks a damaged stream never reaches show black, not what the storage held before.
+    std::memset(picture_->GetPixels(), 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     return picture_->GetPixels();
   }
   bool resized() const { return resized_; }
