@@ -49,3 +49,20 @@ function(qvx_sample_pack pack)
     COMMENT "sample picture pack ${pack}" VERBATIM)
   set_property(GLOBAL APPEND PROPERTY QVX_SAMPLE_OUTPUTS ${index} ${data})
 endfunction()
+
+# qvx_sample_scripts(folder): compiles the script project in sample/<folder> (its project.qvp and
+# every script source it names) with qvxc into the spt folder of the sample game: the .spt files,
+# spt\project.xtx, var.fxf, function.xtx, command.xtx, varinitdata.xtx and scene.dat. qvxc writes
+# nothing when any script fails to compile.
+function(qvx_sample_scripts folder)
+  set(dir ${CMAKE_SOURCE_DIR}/sample/${folder})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.qvp ${dir}/*.qvs)
+  string(MAKE_C_IDENTIFIER ${folder} stamp_name)
+  set(stamp ${CMAKE_BINARY_DIR}/sample-scripts-${stamp_name}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND qvxc build ${dir} --out ${QVX_SAMPLE_GAME_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS qvxc ${sources}
+    COMMENT "sample scripts ${folder}" VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY QVX_SAMPLE_OUTPUTS ${stamp})
+endfunction()
