@@ -339,8 +339,8 @@ std::vector<uint8_t> WriteRowCoded(const Picture8& picture, const WriteOptions& 
 
 std::vector<uint8_t> WriteJpeg(std::span<const uint8_t> jpeg, int width, int height, const uint8_t* mask,
                                const WriteOptions& options) {
-  std::vector<uint8_t> file(kHeaderSize, 0);
-  file.insert(file.end(), jpeg.begin(), jpeg.end());
+  std::vector<uint8_t> file(kHeaderSize + jpeg.size(), 0);
+  if (!jpeg.empty()) std::memcpy(file.data() + kHeaderSize, jpeg.data(), jpeg.size());
   if (mask != nullptr) AppendMaskSection(mask, width, height, &file);
   FinishHeader(mask != nullptr ? kKindJpegMasked : kKindJpeg, width, height, static_cast<int32_t>(jpeg.size()),
                options, &file);
@@ -348,8 +348,8 @@ std::vector<uint8_t> WriteJpeg(std::span<const uint8_t> jpeg, int width, int hei
 }
 
 std::vector<uint8_t> WritePng(std::span<const uint8_t> png, int width, int height, const WriteOptions& options) {
-  std::vector<uint8_t> file(kHeaderSize, 0);
-  file.insert(file.end(), png.begin(), png.end());
+  std::vector<uint8_t> file(kHeaderSize + png.size(), 0);
+  if (!png.empty()) std::memcpy(file.data() + kHeaderSize, png.data(), png.size());
   FinishHeader(kKindPng, width, height, static_cast<int32_t>(png.size()), options, &file);
   return file;
 }

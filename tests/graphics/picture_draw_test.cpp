@@ -199,7 +199,11 @@ TEST_F(PictureDraw, SlotsAndSystemPictures) {
   EXPECT_EQ(GetSystemPicture(longName.c_str()), first);
   EXPECT_EQ(GetSystemPictureCache()->count(), before + 1);
   // The table grows past its first 200 entries.
-  for (int i = 0; i < 210; ++i) GetSystemPicture(("n" + std::to_string(i)).c_str());
+  for (int i = 0; i < 210; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'n');
+    GetSystemPicture(name.c_str());
+  }
   EXPECT_GE(GetSystemPictureCache()->capacity(), 300);
   EXPECT_EQ(GetSystemPicture("button"), button);
 }
