@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/message_box.h"
 #include "shell/name_list.h"
 #include "sound/sound_volume.h"
 
@@ -32,6 +33,10 @@ SoundSettings ReadSoundSettings(const CNameList* gameList, bool systemFile3DOff)
     value = 0;
     gameList->GetSettingInt(&value, "noSystemSeFlag");
     settings.noSystemSe = value != 0;
+    value = 1;
+    gameList->GetSettingInt(&value, "mustSetVoiceFlag");
+    settings.mustSetVoice = value != 0;
+    gameList->GetSettingInt(&settings.loadVoiceErrorPrint, "loadVoiceErrorPrintFlag");
   }
   if (systemFile3DOff) settings.use3D = false;
   return settings;
@@ -153,17 +158,22 @@ void SoundChannels::SoundEffectCommand(int count, const int* arguments) {
     return;
   }
   if (a[0] == -1) return;
-  record = SoundChannelRecord{};
-  record[SoundChannelRecord::kLoop] = a[3];
-  record[SoundChannelRecord::kNumber] = a[0];
-  record[SoundChannelRecord::kVolumeOffset] = a[2];
-  for (int i = 0; i < 3; ++i) {
-    record[SoundChannelRecord::kPositionX + i] = SignedByteArgument(a[4 + i]);
-    record[SoundChannelRecord::kVelocityX + i] = SignedByteArgument(a[8 + i]);
-  }
-  record[SoundChannelRecord::kVelocityFlag] = a[7];
-  record[SoundChannelRecord::kFurther] = a[11];
+  FillRecord(&record, a);
   PlayEffectChannel(channel);
+}
+
+void SoundChannels::FillRecord(SoundChannelRecord* record, const int* a) {
+  SoundChannelRecord& r = *record;
+  r = SoundChannelRecord{};
+  r[SoundChannelRecord::kLoop] = a[3];
+  r[SoundChannelRecord::kNumber] = a[0];
+  r[SoundChannelRecord::kVolumeOffset] = a[2];
+  for (int i = 0; i < 3; ++i) {
+    r[SoundChannelRecord::kPositionX + i] = SignedByteArgument(a[4 + i]);
+    r[SoundChannelRecord::kVelocityX + i] = SignedByteArgument(a[8 + i]);
+  }
+  r[SoundChannelRecord::kVelocityFlag] = a[7];
+  r[SoundChannelRecord::kFurther] = a[11];
 }
 
 void SoundChannels::PlayEffectChannel(int channel) {
@@ -198,6 +208,9 @@ void SoundChannels::StopAllChannels() {
 void SoundChannels::ResumeLoopingChannels() {
   for (int c = 0; c < kEffectChannels; ++c) {
     if (effectRecords_[static_cast<size_t>(c)][SoundChannelRecord::kLoop] != 0) PlayEffectChannel(c);
+  }
+  for (int c = 0; c < kVoiceChannels; ++c) {
+    if (voiceRecords_[static_cast<size_t>(c)][SoundChannelRecord::kLoop] != 0) PlayVoiceChannel(c);
   }
 }
 

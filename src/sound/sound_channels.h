@@ -25,15 +25,37 @@ class CNameList;
 // The kinds of sound the player switches and sets the volume of.
 enum class SoundKind { kMusic, kSound, kVoice, kMovie, kSoundVoice };
 
-// What the channels ask of the game: the player's switch and volume of each kind, and whether the
-// game is in either of its skip states.
+// What the channels ask of the game: the player's switch and volume of each kind, the game's two
+// skip states, and for voices the backlog, the read and heard marks, the voice wait and the
+// player's voice cuts (the defaults record nothing and cut nothing).
 class SoundHost {
  public:
   virtual ~SoundHost() = default;
   virtual bool IsSoundKindOn(SoundKind kind) const = 0;
   virtual int GetSoundKindVolume(SoundKind kind) const = 0;  // 0..100
-  virtual bool IsSkipping() const = 0;
+  virtual bool IsFastForwarding() const = 0;
+  virtual bool IsSkippingText() const = 0;
+  bool IsSkipping() const { return IsFastForwarding() || IsSkippingText(); }
+
+  // The game's no-marking state.
+  virtual bool IsNoMarking() const { return false; }
+  // System parameter 2: skipping also passes unread messages.
+  virtual bool SkipPassesUnread() const { return false; }
+  // The message being shown is already marked read.
+  virtual bool IsCurrentMessageRead() const { return false; }
+  virtual void RecordVoiceInBacklog(const std::string& /*name*/) {}
+  virtual void MarkVoiceHeard(int /*character*/) {}
+  // The message mode waits this long for the voice (a voice wait is pending).
+  virtual void SetVoiceWait(int /*milliseconds*/) {}
+  // The cut flag of a character: its configuration group − 1 when the configuration screen groups
+  // characters, else the character itself.
+  virtual int GetVoiceCutFlag(int character) const { return character; }
+  // The system file's 32 voice cut words, or null when none is cut.
+  virtual const uint32_t* GetVoiceCutWords() const { return nullptr; }
 };
+
+// Flag f lives in word f mod 32, bit f div 32; flags outside 0..1023 are never set.
+bool IsVoiceCutFlagSet(const uint32_t* words, int flag);
 
 // The parameters a sound-effect or voice channel was last started with. They stay after the sound
 // ends, so looping sounds can be started again; saved with the game.
@@ -61,6 +83,8 @@ struct SoundSettings {
   int bitsPerSample = 16;         // "samplingBit"
   int systemSoundLoadNumber = 4;  // "systemSoundLoadNumber"
   bool noSystemSe = false;        // "noSystemSeFlag": the system sound list is not read
+  bool mustSetVoice = true;       // "mustSetVoiceFlag": voices are marked heard even while skipping
+  int loadVoiceErrorPrint = 0;    // "loadVoiceErrorPrintFlag": 1 box, 2 log line, 0 nothing
 };
 
 // Reads the settings above from the game list (null: the defaults).
@@ -73,6 +97,8 @@ class SoundChannels {
   static constexpr int kEffectChannels = 8;
   static constexpr int kVoiceRecords = 8;  // only 0..3 are used
   static constexpr int kScriptArguments = 12;
+  static constexpr size_t kMaxVoiceNameLength = 62;
+  static constexpr int kUnknownVoiceLength = 7000;
 
   SoundChannels(CSoundSystem* system, SoundHost* host);
   ~SoundChannels();
@@ -99,8 +125,26 @@ class SoundChannels {
   void PlayEffectChannel(int channel);
   // Stops every effect and voice channel; the records stay.
   void StopAllChannels();
-  // Starts again every effect channel whose record loops. (Voice channels join with the voice packs.)
+  // Starts again every effect and voice channel whose record loops.
   void ResumeLoopingChannels();
+
+  // Voices. The character list ("spt\\charaname.xtx", pairs; pair k ≥ 1 is character k) is borrowed.
+  void SetCharacterList(const CNameList* list) { characterList_ = list; }
+  void SetVoiceOptions(bool mustSetVoice, int loadVoiceErrorPrint);
+  // The script's voice command with the voice name the interpreter supplied: arguments as the
+  // sound-effect command's, on voice channels 0..3.
+  void VoiceCommand(int count, const int* arguments, std::string_view voiceName);
+  // Plays the channel's voice from its record; true unless the voice could not be loaded.
+  bool PlayVoiceChannel(int channel);
+  // Plays a voice once on channel 0 at the voice volume (backlog and scene replay).
+  void PlayVoiceByName(std::string_view name);
+  bool IsVoiceCut(std::string_view name) const;
+  // The first character k ≥ 1 whose list name starts with the voice name's two characters
+  // (ignoring case), or −1.
+  int GetCharacterOfVoice(std::string_view name) const;
+  // Milliseconds of the last voice played on channel 0 or 1; 7,000 while none is known.
+  int GetVoiceLength() const { return voiceLength_; }
+  const std::string& GetVoiceName(int channel) const;
 
   SoundChannelRecord* GetEffectRecord(int channel);
   SoundChannelRecord* GetVoiceRecord(int channel);
@@ -115,6 +159,8 @@ class SoundChannels {
   // Loads item 2 × index of a list from a folder into the shared wave.
   bool LoadListedSound(const CNameList* list, int64_t index, std::string_view folder);
   void PlayOnSystemSlot(const CWaveBuffer& wave, int volume);
+  // Fills a record from the script's 12 arguments.
+  static void FillRecord(SoundChannelRecord* record, const int* a);
   static bool CreateFromWave(CSoundBuffer* slot, const CWaveBuffer& wave);
 
   CSoundSystem* system_;
@@ -129,6 +175,11 @@ class SoundChannels {
   int currentSystemSlot_ = 0;
   std::unique_ptr<CWaveBuffer> sharedWave_;
   std::vector<std::unique_ptr<CWaveBuffer>> preloaded_;
+  const CNameList* characterList_ = nullptr;
+  bool mustSetVoice_ = true;
+  int loadVoiceErrorPrint_ = 0;
+  std::array<std::string, kVoiceChannels> voiceNames_;
+  int voiceLength_ = kUnknownVoiceLength;
 };
 
 }  // namespace qvx

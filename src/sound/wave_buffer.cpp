@@ -4,11 +4,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "shell/name_list.h"
 #include "sound/ogg_vorbis_decoder.h"
+#include "sound/voice_table.h"
 
 namespace qvx {
 namespace {
@@ -17,10 +19,11 @@ namespace {
 constexpr char kOutOfMemoryText[] = "\x83\x81\x83\x82\x83\x8a\x81[\x95s\x91\xab\nCWaveBuffer::CreateBuffer";
 constexpr size_t kStreamReadBytes = 64 * 1024;
 
-// Created by the first wave buffer, freed with the last. Later the voice-table cache lives here too.
+// Created by the first wave buffer, freed with the last.
 struct WaveShared {
   COggMemoryDecoder decoder;
   std::vector<uint8_t> work;
+  VoiceTableCache voiceTables;
 };
 
 int instanceCount = 0;
@@ -44,6 +47,7 @@ bool GrowWork(size_t size) {
 
 int GetWaveBufferCount() { return instanceCount; }
 size_t GetWaveWorkBufferSize() { return shared ? shared->work.size() : 0; }
+size_t GetVoiceTableCount() { return shared ? shared->voiceTables.GetCount() : 0; }
 
 CWaveBuffer::CWaveBuffer() {
   if (instanceCount++ == 0) {
@@ -96,6 +100,24 @@ bool CWaveBuffer::LoadFile(std::string_view folder, std::string_view name) {
     LogWarning("sound %s could not be loaded", path.c_str());
     return false;
   }
+  SetName(name);
+  return true;
+}
+
+bool CWaveBuffer::LoadVoice(std::string_view name) {
+  if (!name_.empty() && EqualsIgnoringAsciiCase(name_, name)) return true;
+  if (name.size() < 2) return false;
+  std::string code(name.substr(0, 2));
+  const std::vector<uint8_t>* table = shared->voiceTables.Get(code);
+  if (table == nullptr) return false;
+  std::FILE* pack = OpenDataFile("cdvaw\\" + code + ".vpk", "rb");
+  if (pack == nullptr) return false;
+  std::optional<VoiceLocation> location = FindVoiceInTable(*table, name);
+  if (!location || std::fseek(pack, static_cast<long>(location->offset), SEEK_SET) != 0) {
+    std::fclose(pack);
+    return false;
+  }
+  if (!LoadFromStream(pack, location->length)) return false;
   SetName(name);
   return true;
 }

@@ -44,6 +44,10 @@ class CWaveBuffer {
   bool LoadFromStream(std::FILE* file, int64_t entryLength);
   // Loads one container held in memory. The name is cleared.
   bool LoadFromMemory(std::span<const uint8_t> entry);
+  // Loads a voice from its character's pack: the table "cdvaw\<cc>.vtb" (cc = the name's first two
+  // characters; read once and kept) gives the entry in "cdvaw\<cc>.vpk". True at once when this
+  // buffer already holds the voice of that name (ignoring case). A failed load keeps the name.
+  bool LoadVoice(std::string_view name);
 
   int GetChannels() const { return format_.channels; }
   int GetSampleRate() const { return static_cast<int>(format_.samplesPerSec); }
@@ -77,5 +81,6 @@ class CWaveBuffer {
 // (0 while no wave buffer exists).
 int GetWaveBufferCount();
 size_t GetWaveWorkBufferSize();
+size_t GetVoiceTableCount();
 
 }  // namespace qvx

@@ -24,19 +24,7 @@ using testing::WriteFileBytes;
 constexpr double kAmplitude = 16000;
 const double kToneRms = kAmplitude / std::sqrt(2.0);
 
-class FakeHost : public SoundHost {
- public:
-  bool IsSoundKindOn(SoundKind kind) const override { return !off.count(kind); }
-  int GetSoundKindVolume(SoundKind kind) const override {
-    auto it = volumes.find(kind);
-    return it == volumes.end() ? 100 : it->second;
-  }
-  bool IsSkipping() const override { return skipping; }
-
-  std::map<SoundKind, bool> off;
-  std::map<SoundKind, int> volumes;
-  bool skipping = false;
-};
+using FakeHost = testing::FakeSoundHost;
 
 CNameList ListOf(const std::string& text) {
   CNameList list;
