@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -204,13 +205,29 @@ TEST(QvxcRoundTripTest, ShapesTheCompilerNeverMakesComeBackWordForWord) {
   EXPECT_NE(damaged.source.find("data 40, 0x66660002"), std::string::npos) << damaged.source;
 }
 
+TEST(QvxcRoundTripTest, WhatAListingCannotCarryIsNoted) {
+  ScriptAssembler a;
+  a.Statement(a.Variable(1));
+  a.Writer().SetHeaderWord(30, 5);  // a header word the compiler never writes
+  Disassembly listing = DisassembleScriptWords(a.FinishWords(), nullptr);
+  ASSERT_EQ(listing.notes.size(), 1u);
+  EXPECT_NE(listing.notes[0].find("other words from word 30"), std::string::npos) << listing.notes[0];
+
+  ScriptAssembler b;
+  b.Choice({"a"}, 1);
+  b.Writer().AddString("never used");  // a table entry no statement refers to
+  listing = DisassembleScriptWords(b.FinishWords(), nullptr);
+  EXPECT_EQ(listing.notes.size(), 1u);
+}
+
 TEST(QvxcRoundTripTest, TheFuzzCorpusListsStably) {
   fs::path corpus = fs::path(QVX_SOURCE_DIR) / "fuzz" / "corpus" / "script";
   int files = 0;
   for (const auto& entry : fs::directory_iterator(corpus)) {
+    // The corpus holds plain words (the fuzz target scrambles them itself).
     std::string bytes = ReadText(entry.path());
-    std::vector<uint32_t> words =
-        UnscrambleScriptBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    std::vector<uint32_t> words(bytes.size() / 4);
+    std::memcpy(words.data(), bytes.data(), words.size() * 4);
     Disassembly first = DisassembleScriptWords(words, nullptr);
     CompiledScript compiled;
     CompileErrors errors;
@@ -218,8 +235,8 @@ TEST(QvxcRoundTripTest, TheFuzzCorpusListsStably) {
         << entry.path() << "\n" << FormatErrors(errors) << first.source;
     if (first.notes.empty()) {
       EXPECT_EQ(compiled.words, words) << entry.path() << "\n" << first.source;
-      EXPECT_EQ(DisassembleScriptWords(compiled.words, nullptr).source, first.source) << entry.path();
     }
+    EXPECT_EQ(DisassembleScriptWords(compiled.words, nullptr).source, first.source) << entry.path();
     ++files;
   }
   EXPECT_GT(files, 5);

@@ -15,19 +15,6 @@ constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 constexpr int64_t kUint32Max = std::numeric_limits<uint32_t>::max();
 
-// True when a CP932 script name is one file name inside "spt" (no folder separators).
-bool IsPlainScriptName(std::string_view name) {
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsCp932LeadByte(c)) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') return false;
-  }
-  return name != "." && name != "..";
-}
-
 class CodeGenerator {
  public:
   CodeGenerator(const std::string& fileName, const ScriptSymbols& symbols, CompileErrors* errors)
@@ -584,6 +571,19 @@ class CodeGenerator {
 };
 
 }  // namespace
+
+bool IsPlainScriptName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (IsCp932LeadByte(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
 
 bool CompileScriptSyntax(const ScriptSyntax& syntax, const std::string& fileName, const ScriptSymbols& symbols,
                          CompiledScript* out, CompileErrors* errors) {

@@ -34,6 +34,10 @@ struct CompiledScript {
   std::vector<std::string> sceneEntries;  // names by scene entry number (entry index - base)
 };
 
+// True when a CP932 script name is one file name inside "spt" (no '\', '/' or ':' outside
+// double-byte characters, not "." or ".."): the names call_script and jump_script accept.
+bool IsPlainScriptName(std::string_view name);
+
 // Compiles a parsed script. On failure `errors` holds every problem found (file:line:column).
 bool CompileScriptSyntax(const ScriptSyntax& syntax, const std::string& fileName, const ScriptSymbols& symbols,
                          CompiledScript* out, CompileErrors* errors);

@@ -57,7 +57,11 @@ struct Formatted {
   std::string text;
   int precedence = kPrimaryPrecedence;
   bool variable = false;
+  int depth = 1;  // of the expression tree
 };
+
+// Deeper expressions print in the flat rpn( ) form, which the parser reads without nesting.
+constexpr int kMaxInfixDepth = 60;
 
 struct Body {
   bool block = false;
@@ -76,9 +80,11 @@ struct ChoiceShape {
 class Disassembler {
  public:
   Disassembler(std::span<const uint32_t> words, const ScriptSymbols* symbols)
-      : image_(static_cast<int>(words.size()) + 1) {
+      : image_(static_cast<int>(words.size()) + 1), words_(words) {
     image_.AssignPlainWords(words);
     if (symbols != nullptr) {
+      symbols_ = *symbols;
+      symbols_.checkScriptNames = false;
       for (const auto& [name, number] : symbols->variables) variableNames_.emplace(number, name);
       for (const auto& [name, id] : symbols->functions) functionNames_.emplace(id, name);
       for (const auto& [name, key] : symbols->commands) commandNames_.emplace(key, name);
@@ -106,10 +112,28 @@ class Disassembler {
     CollectNames();
     PrintRange(header, codeEnd_);
     result_.source = out_;
+    CheckByCompiling();
     return std::move(result_);
   }
 
  private:
+  // Compiles the listing and says where it would not give the same words (a header word the
+  // compiler does not write, table entries no statement refers to, numbers out of order).
+  void CheckByCompiling() {
+    CompiledScript compiled;
+    CompileErrors errors;
+    if (!CompileScriptSource(result_.source, "listing", symbols_, &compiled, &errors)) {
+      result_.notes.push_back("the listing does not compile: " + errors.front().Format());
+      return;
+    }
+    if (compiled.words.size() == words_.size() && std::equal(words_.begin(), words_.end(), compiled.words.begin())) return;
+    size_t at = 0;
+    while (at < compiled.words.size() && at < words_.size() && compiled.words[at] == words_[at]) ++at;
+    result_.notes.push_back("compiled again, the listing gives other words from word " + std::to_string(at) +
+                            " on (" + std::to_string(compiled.words.size()) + " words instead of " +
+                            std::to_string(words_.size()) + ")");
+  }
+
   uint32_t W(int64_t position) const { return image_.Word(position); }
   int32_t S(int64_t position) const { return image_.SignedWord(position); }
 
@@ -138,7 +162,14 @@ class Disassembler {
       int32_t length = S(p);
       if (length <= 0 || p + length > count) {
         result_.notes.push_back("record at " + std::to_string(p) + " has length " + std::to_string(length) +
-                                "; the rest of the file is kept as data");
+                                "; the words up to the tables are kept as data");
+        // The tables may still be where the writer puts them: a no-operation record that runs to
+        // the end of the file and holds the first table right after its three words.
+        int64_t table = TableRecordGuess();
+        if (table > p && S(table) == count - table && W(table + kRecordClass) == kRecordClassNoOperation) {
+          codeEnd_ = table;
+          tableRecordFound_ = true;
+        }
         return;
       }
       boundaries_.insert(p);
@@ -153,6 +184,16 @@ class Disassembler {
     result_.notes.push_back("no table record at the end of the script");
   }
 
+  int64_t TableRecordGuess() const {
+    const ScriptHeader& h = image_.GetHeader();
+    int64_t first = image_.GetCount();
+    for (int32_t table : {h.textTable, h.stringTable, h.entryTable, h.constantTable, h.callSiteTable,
+                          h.systemResumeTable, h.scriptResumeTable}) {
+      if (table > 0) first = std::min<int64_t>(first, table);
+    }
+    return first - kRecordMinimumLength;
+  }
+
   void CollectNames() {
     int labelCount = 0;
     for (int64_t p : boundaries_) {
@@ -163,7 +204,8 @@ class Disassembler {
       }
     }
     const ScriptHeader& h = image_.GetHeader();
-    int64_t entries = std::max<int64_t>(h.entryCount, 0);
+    // The entry table lies inside the script, so it cannot have more entries than the script has words.
+    int64_t entries = std::clamp<int64_t>(h.entryCount, 0, image_.GetCount());
     int64_t base = std::clamp<int64_t>(h.sceneEntryBase, 0, entries);
     if (h.sceneEntryBase != base) {
       result_.notes.push_back("the scene entry base " + std::to_string(h.sceneEntryBase) + " lies outside the entry table");
@@ -238,6 +280,10 @@ class Disassembler {
     PrintMarkers(to);
   }
 
+  // Structured statements print their bodies recursively; past this depth the records are printed
+  // in their low-level forms instead, so no script can exhaust the stack.
+  static constexpr int kMaxNesting = 150;
+
   int64_t PrintStatement(int64_t p, int64_t limit) {
     PrintMarkers(p);
     int32_t length = S(p);
@@ -251,6 +297,10 @@ class Disassembler {
     }
     Record r;
     ReadRecord(p, limit, &r);
+    if (indent_ >= kMaxNesting) {
+      Line(SimpleOrRaw(r));
+      return r.End();
+    }
     if (r.recordClass == kRecordClassControl) {
       std::optional<int64_t> next;
       if (r.code == kCodeIf) next = TryIfChain(r, limit);
@@ -572,6 +622,7 @@ class Disassembler {
         top.text = "!" + Parenthesized(top, top.precedence < kUnaryPrecedence);
         top.precedence = kUnaryPrecedence;
         top.variable = false;
+        if (++top.depth > kMaxInfixDepth) return std::nullopt;
         continue;
       }
       const OperatorSpelling* op = FindBinaryOperator(item.word);
@@ -589,6 +640,8 @@ class Disassembler {
                     Parenthesized(right, right.precedence <= op->precedence);
       }
       node.precedence = op->precedence;
+      node.depth = std::max(left.depth, right.depth) + 1;
+      if (node.depth > kMaxInfixDepth) return std::nullopt;
       stack.push_back(node);
     }
     if (!anyOperator || stack.size() != 1) return std::nullopt;
@@ -726,14 +779,14 @@ class Disassembler {
         if (r.length != 5 || S(r.position + 4) != counters_.nextScriptResume) return std::nullopt;
         // The compiler takes the resume number before the name.
         std::optional<std::string> name = StringAt(S(r.position + 3), false);
-        if (!name || name->empty()) return std::nullopt;
+        if (!name || !IsPlainScriptName(*name)) return std::nullopt;
         ++counters_.nextScriptResume;
         return std::string(r.code == kCodeCallScript ? "call_script " : "call_script alt ") + Quote(*name);
       }
       case kCodeJumpScript: {
         if (r.length != 4) return std::nullopt;
         std::optional<std::string> name = StringAt(S(r.position + 3), false);
-        if (!name || name->empty()) return std::nullopt;
+        if (!name || !IsPlainScriptName(*name)) return std::nullopt;
         return "jump_script " + Quote(*name);
       }
       default:
@@ -854,6 +907,8 @@ class Disassembler {
   };
 
   ScriptImage image_;
+  std::span<const uint32_t> words_;
+  ScriptSymbols symbols_;
   std::map<int, std::string> variableNames_;
   std::map<int, std::string> functionNames_;
   std::map<int, std::string> commandNames_;

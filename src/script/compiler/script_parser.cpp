@@ -110,7 +110,21 @@ class Parser {
     return in_.ExpectStatementEnd();
   }
 
+  // Nesting of blocks and of expressions is limited, so that no source can exhaust the stack.
+  static constexpr int kMaxNesting = 400;
+  class Nesting {
+   public:
+    explicit Nesting(int* depth) : depth_(depth) { ++*depth_; }
+    ~Nesting() { --*depth_; }
+    bool TooDeep() const { return *depth_ > kMaxNesting; }
+
+   private:
+    int* depth_;
+  };
+
   bool ParseBlockStatements(StmtList* statements) {
+    Nesting nesting(&depth_);
+    if (nesting.TooDeep()) return in_.Fail(in_.Peek(), "blocks nested deeper than " + std::to_string(kMaxNesting));
     if (!in_.ExpectPunct("{")) return false;
     for (;;) {
       in_.SkipNewlines();
@@ -468,6 +482,8 @@ class Parser {
   bool ParseExpression(std::unique_ptr<Expr>* out) { return ParseBinary(out, kAssignmentPrecedence); }
 
   bool ParseBinary(std::unique_ptr<Expr>* out, int minimum) {
+    Nesting nesting(&depth_);
+    if (nesting.TooDeep()) return in_.Fail(in_.Peek(), "expression nested deeper than " + std::to_string(kMaxNesting));
     std::unique_ptr<Expr> left;
     if (!ParseUnary(&left)) return false;
     for (;;) {
@@ -494,6 +510,8 @@ class Parser {
   }
 
   bool ParseUnary(std::unique_ptr<Expr>* out) {
+    Nesting nesting(&depth_);
+    if (nesting.TooDeep()) return in_.Fail(in_.Peek(), "expression nested deeper than " + std::to_string(kMaxNesting));
     const Token& token = in_.Peek();
     if (token.kind == TokenKind::kPunct && token.text == "!") {
       in_.Take();
@@ -612,6 +630,7 @@ class Parser {
 
   TokenCursor& in_;
   bool lastWasBlock_ = false;
+  int depth_ = 0;
 };
 
 }  // namespace
