@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
   xvfb xauth
+  openbox xdotool x11-utils x11-xserver-utils imagemagick
 )
 
 missing=()
