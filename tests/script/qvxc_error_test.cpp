@@ -90,6 +90,24 @@ TEST(QvxcErrorTest, EverySemanticErrorIsReportedNotOnlyTheFirst) {
   EXPECT_EQ(errors[2].location.line, 3);
 }
 
+TEST(QvxcErrorTest, DeepNestingIsAnErrorNotAStackOverflow) {
+  std::string parens = "x = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\n";
+  CompileErrors errors = CompileErrorsOf(parens);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("nested deeper"), std::string::npos) << errors[0].message;
+
+  std::string blocks;
+  for (int i = 0; i < 5000; ++i) blocks += "{\n";
+  errors = CompileErrorsOf(blocks);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("nested deeper"), std::string::npos) << errors[0].message;
+
+  std::string assignments;
+  for (int i = 0; i < 5000; ++i) assignments += "x = ";
+  errors = CompileErrorsOf(assignments + "1\n");
+  ASSERT_EQ(errors.size(), 1u);
+}
+
 TEST(QvxcErrorTest, ColumnsCountCharactersNotBytes) {
   // "残り日数" is four characters (twelve bytes of UTF-8).
   CompileErrors errors = CompileErrorsOf("残り日数 = 1 + w\n");

@@ -205,6 +205,17 @@ TEST(QvxcRoundTripTest, ShapesTheCompilerNeverMakesComeBackWordForWord) {
   EXPECT_NE(damaged.source.find("data 40, 0x66660002"), std::string::npos) << damaged.source;
 }
 
+TEST(QvxcRoundTripTest, DeeplyNestedScriptsListFlatPastTheNestingLimit) {
+  std::string source;
+  for (int i = 0; i < 180; ++i) source += "if x {\n";
+  source += "y = 1\n";
+  for (int i = 0; i < 180; ++i) source += "}\n";
+  CompiledScript compiled = CompileOrFail(source);
+  ScriptSymbols symbols = TestSymbols();
+  std::string listing = ExpectStableRoundTrip(compiled.words, &symbols);
+  EXPECT_NE(listing.find("record 0x66660002, 0x55560002"), std::string::npos);
+}
+
 TEST(QvxcRoundTripTest, WhatAListingCannotCarryIsNoted) {
   ScriptAssembler a;
   a.Statement(a.Variable(1));
