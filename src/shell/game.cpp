@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "graphics/picture.h"
+#include "graphics/picture_resources.h"
 #include "graphics/screen.h"
 #include "persist/system_file.h"
 #include "platform/file_io.h"
@@ -125,7 +126,10 @@ bool CGame::Setup() {
   currentMode_ = mode::kNothing;
 
   // 7. Screen and the shared full-screen pictures.
-  if (!InitGraphics(screenWidth_, screenHeight_)) return false;
+  GraphicsSettings graphics;
+  graphics.dwqPackLevel = GameInt("dwqPackLevel", 0);
+  graphics.jpegMMX = GameInt("jpegMMX", 1);
+  if (!InitGraphics(screenWidth_, screenHeight_, graphics)) return false;
   if (platform_.presenter && !platform_.presenter->Create(screenWidth_, screenHeight_)) {
     LogError("the screen cannot be shown: the presenter could not be created");
   }
@@ -170,6 +174,7 @@ bool CGame::Setup() {
 void CGame::PrepareFirstFrame() {
   std::optional<std::string> debugFile = ResolveDataPath("debug.txt");
   debugMode_ = debugFile && FileExists(*debugFile);
+  SetPictureDebugReporting(debugMode_);
   CreateModes();
   // The starting mode is entered like any other, so its entry fade and music run.
   if (CCommonGeneral* first = GetMode(currentMode_)) first->Enter();

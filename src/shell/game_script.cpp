@@ -297,7 +297,9 @@ void CGame::DrawLayerPictures() {
   for (int layer = 0; layer < 16; ++layer) {
     if ((hiddenLayers_ & (1 << layer)) || !layerPictures_[layer] || layerPictures_[layer]->IsEmpty()) continue;
     const LayerPlacement& p = layerPlacement_[layer];
-    layerPictures_[layer]->Put(p.dstX, p.dstY, p.srcX, p.srcY, p.width, p.height, true);
+    // Pictures with a mask are drawn through it; pictures without one (backgrounds) opaquely.
+    CPicture& picture = *layerPictures_[layer];
+    picture.Put(p.dstX, p.dstY, p.srcX, p.srcY, p.width, p.height, picture.HasMask());
   }
 }
 

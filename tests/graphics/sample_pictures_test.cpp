@@ -28,7 +28,7 @@ class SamplePictures : public ::testing::Test {
 
 TEST_F(SamplePictures, LooseAndPackedPicturesLoad) {
   CPicture logo, background, hero;
-  ASSERT_EQ(logo.LoadDWQ("logo"), 1);
+  ASSERT_EQ(logo.LoadDWQ("lo\\logo"), 1);
   EXPECT_FALSE(logo.FromPack());
   EXPECT_TRUE(logo.PayloadIsPng());
   EXPECT_TRUE(logo.HasMask());
@@ -62,7 +62,7 @@ TEST_F(SamplePictures, BackgroundAndLogoReachTheScreen) {
   const uint32_t sky = GetScreenBuffer()[10 * 800 + 400];
   EXPECT_LT(sky & 0xFF0000, 0x600000u) << "the top of the sky is dark blue";
   EXPECT_GT(sky & 0xFF, 0x60u);
-  ASSERT_EQ(PutPictureByName("logo", 240, 100, true), 1);
+  ASSERT_EQ(PutPictureByName("lo\\logo", 240, 100, true), 1);
   // Inside the first letter block of the logo: the logo's warm colour, not the sky.
   const uint32_t letter = GetScreenBuffer()[(100 + 18 + 30) * 800 + 240 + 40 + 2];
   EXPECT_GT((letter >> 16) & 0xFF, 0xE0u);

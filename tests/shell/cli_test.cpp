@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "graphics/png_file.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -112,6 +113,30 @@ TEST_F(CliTest, StateDumpShowsTheClick) {
   EXPECT_NE(json.find("\"mode\": 1"), std::string::npos) << json;
   EXPECT_NE(json.find("\"mouseX\": 123"), std::string::npos) << json;
   EXPECT_NE(json.find("\"mouseY\": 45"), std::string::npos) << json;
+}
+
+TEST_F(CliTest, SamplePlaythroughShowsItsPictures) {
+  fs::path shot = folder_.root() / "sample.png";
+  RunResult r = RunQvx("--headless --frames 12 --shot 10:" + Quote(shot.string()) + " " + sample_);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string bytes = ReadFile(shot);
+  RgbaImage image;
+  std::string error;
+  ASSERT_TRUE(DecodePngToRgba(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                              &image, &error))
+      << error;
+  ASSERT_EQ(image.width, 800);
+  ASSERT_EQ(image.height, 600);
+  auto at = [&](int x, int y) { return image.pixels[static_cast<size_t>(y) * 800 + x] & 0xFFFFFF; };
+  auto red = [](uint32_t c) { return (c >> 16) & 0xFF; };
+  auto blue = [](uint32_t c) { return c & 0xFF; };
+  // The background (packed JPEG): the sky is dark blue at the top, including the very first row.
+  EXPECT_GT(blue(at(400, 0)), 0x50u);
+  EXPECT_LT(red(at(400, 0)), 0x40u);
+  // The logo (loose PNG with alpha) at (240, 60): its letters are warm, the sky between them is not.
+  EXPECT_GT(red(at(240 + 40 + 2, 60 + 18 + 30)), 0xE0u);
+  // The character (packed JPEG with a soft mask) at (600, 260): the face is light.
+  EXPECT_GT(red(at(680, 320)), 0xE0u);
 }
 
 TEST_F(CliTest, BadArguments) {
