@@ -9,6 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
+#include "platform/text_codec.h"
 #include "shell/common_general.h"
 #include "shell/common_nothing.h"
 
@@ -107,6 +108,10 @@ bool CGame::Setup() {
   escKeyExitOff_ = GameInt("escKeyExitOffFlag", 1);
   f9KeyExitOff_ = GameInt("f9KeyExitOffFlag", 0);
   optionStartMouseButton_ = GameInt("optionStartMouseButton", 2);
+  shortcutSystemMenuSound_ = GameInt("shortCutSystemMenuSound", 1);
+  shortcutSaveSound_ = GameInt("shortCutSaveSound", shortcutSystemMenuSound_);
+  shortcutLoadSound_ = GameInt("shortCutLoadSound", shortcutSystemMenuSound_);
+  shortcutConfigSound_ = GameInt("shortCutConfigSound", shortcutSystemMenuSound_);
   defaultMusicFadeIn_ = GameInt("defaultMusicFadeInTime", 0);
   // Thumbnail size: the divisor is clamped so a bad setting cannot divide by zero.
   int reduce = GameInt("miniCGReduce", 6);
@@ -159,6 +164,14 @@ bool CGame::Setup() {
     bossR_ = GameInt("bossComingColorR", 0);
     bossG_ = GameInt("bossComingColorG", 0);
     bossB_ = GameInt("bossComingColorB", 0);
+  }
+  if (bossComingType_ == 2) {
+    std::string name = "bosscome";
+    gameList_.GetSettingString(&name, "bossComingFileName");
+    bossPicture_ = std::make_unique<CPicture>();
+    if (bossPicture_->LoadDWQ(("sys\\" + name).c_str()) == 0) {
+      LogError("the boss screen picture sys\\%s could not be loaded", Cp932ToUtf8(name).c_str());
+    }
   }
   mouse_.Reset(true);
   keys_.Clear();

@@ -282,6 +282,9 @@ class CGame : public CGameCallBack,
   int escKeyExitOff_ = 1;
   int f9KeyExitOff_ = 0;
   int optionStartMouseButton_ = 2;
+  int shortcutSystemMenuSound_ = 1;
+  int shortcutSaveSound_ = 1, shortcutLoadSound_ = 1, shortcutConfigSound_ = 1;
+  void PlayShortcutSound(int setting);
 
   // Pictures.
   std::unique_ptr<CPicture> background_;
@@ -294,6 +297,7 @@ class CGame : public CGameCallBack,
   // Boss screen and debug display.
   int bossComingType_ = 0;
   int bossR_ = 0, bossG_ = 0, bossB_ = 0;
+  std::unique_ptr<CPicture> bossPicture_;
   bool bossScreen_ = false;
   std::vector<std::string> debugLines_;
   CPrintDebugParam debugParam_;

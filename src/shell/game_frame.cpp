@@ -131,10 +131,13 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   if (CCommonGeneral* current = GetMode(currentMode_)) current->RunExitHooks();
   if (bossComingType_ > 0 && bossScreen_) {
     RequestFullRedraw();
-    if (bossComingType_ == 1 && background_) {
+    if (bossComingType_ == 1) {
       CPicture cover(screenWidth_, screenHeight_);
       cover.Fill(bossR_, bossG_, bossB_);
       cover.PutOpaque(0, 0);
+    } else if (bossComingType_ == 2 && bossPicture_ && !bossPicture_->IsEmpty()) {
+      bossPicture_->PutAll(0, 0, false);
+      AddDirtyRect(0, 0, screenWidth_, screenHeight_);
     }
   }
 

@@ -245,10 +245,32 @@ bool CGame::WindowProc(const WindowMessage& message, int64_t* result) {
   }
 }
 
+void CGame::PlayShortcutSound(int setting) {
+  // The settings hold a system sound number + 1; 0 or less plays nothing.
+  if (setting > 0) PlaySystemSound(setting - 1, 0);
+}
+
 int CGame::HandleShortcuts(int currentModeId) {
-  // Load, save, configuration and system-menu shortcuts come with those screens; quick save and
-  // quick load with the save data.
-  (void)currentModeId;
+  CCommonGeneral* current = GetMode(currentModeId);
+  auto leaveFor = [&](int target, int sound) {
+    PlayShortcutSound(sound);
+    if (CCommonGeneral* mode = GetMode(target)) mode->SetParameter(currentModeId);
+    if (current != nullptr) current->CreateExitScreen();
+    return target;
+  };
+  if (keys_.IsPressed('L') && GetMode(mode::kLoad) != nullptr) return leaveFor(mode::kLoad, shortcutLoadSound_);
+  if (keys_.IsPressed('S') && GetMode(mode::kSave) != nullptr) return leaveFor(mode::kSave, shortcutSaveSound_);
+  if (keys_.IsPressed('C') && GetMode(mode::kConfig) != nullptr) return leaveFor(mode::kConfig, shortcutConfigSound_);
+  // The system menu's own extra keys, and quick save and quick load, join with those screens.
+  if (GetMode(mode::kSystemMenu) != nullptr &&
+      (keys_.IsPressed('M') || keys_.IsPressed('O') ||
+       (optionStartMouseButton_ >= 0 && optionStartMouseButton_ < kMouseButtons &&
+        mouse_.IsPressed(optionStartMouseButton_)))) {
+    for (int id : {mode::kSave, mode::kLoad, mode::kConfig}) {
+      if (CCommonGeneral* mode = GetMode(id)) mode->SetParameter(currentModeId);
+    }
+    return leaveFor(mode::kSystemMenu, shortcutSystemMenuSound_);
+  }
   return -1;
 }
 
