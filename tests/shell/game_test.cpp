@@ -306,6 +306,35 @@ TEST_F(GameTest, OneFrameExitFadeDividesByOne) {
   EXPECT_EQ(game->GetCurrentMode(), 12);
 }
 
+TEST_F(GameTest, BossScreenCoversTheGame) {
+  auto game = MakeGame("bossComingType 1\nbossComingColorR 255\nbossComingColorG 0\nbossComingColorB 0\n");
+  int64_t r = 0;
+  game->WindowProc({win::WM_KEYDOWN, win::VK_SUBTRACT, 0}, &r);
+  EXPECT_TRUE(game->IsBossScreenOn());
+  game->FrameStep(50);
+  const std::vector<uint32_t>* image = platform_->presenter->GetImage();
+  ASSERT_NE(image, nullptr);
+  ASSERT_FALSE(image->empty());
+  EXPECT_EQ((*image)[0], 0xFF0000u);
+  EXPECT_EQ(image->back(), 0xFF0000u);
+  game->WindowProc({win::WM_KEYDOWN, win::VK_SUBTRACT, 0}, &r);
+  EXPECT_FALSE(game->IsBossScreenOn());
+}
+
+TEST_F(GameTest, ShortcutKeysOpenTheirScreens) {
+  auto game = MakeGame();
+  Install(*game, 10);
+  TraceMode* config = Install(*game, 12);
+  int64_t r = 0;
+  game->WindowProc({win::WM_KEYDOWN, 'C', 0}, &r);
+  EXPECT_EQ(game->HandleShortcuts(10), 12);
+  EXPECT_EQ(config->GetParameter(), 10);
+  game->FrameStep(50);  // the keys of a frame are gone after it
+  EXPECT_EQ(game->HandleShortcuts(10), -1);
+  game->WindowProc({win::WM_KEYDOWN, 'L', 0}, &r);
+  EXPECT_EQ(game->HandleShortcuts(10), -1);  // no load screen in this game
+}
+
 TEST_F(GameTest, ButtonResultCodes) {
   auto game = MakeGame();
   TraceMode* a = Install(*game, 4);
