@@ -19,6 +19,7 @@
 #include "script/back_script.h"
 #include "script/script_callback.h"
 #include "script/script_layers.h"
+#include "script/scene_table.h"
 #include "script/variables.h"
 #include "persist/result_file.h"
 
@@ -188,7 +189,12 @@ class CGame : public CGameCallBack,
   bool ButtonPressed(int button) const override { return mouse_.IsPressed(button); }
   int Wheel() const override { return mouse_.GetWheel(); }
   int PicturePercent() const override;
-  int ScenePercent() const override { return 0; }
+  int ScenePercent() const override;
+  // Scene gallery queries over the scene list.
+  bool IsSceneSeen(int group, int scene) const;
+  const SceneTable& GetSceneTable() const { return sceneTable_; }
+  // Pictures per picture list (token counts of "spt\cglistNN.xtx").
+  const std::vector<int>& GetPictureListSizes() const { return pictureListSizes_; }
   int ConfigValue(int parameter) const override;
 
   // Services of later subsystems. Until those land these are seams that do nothing (see each).
@@ -360,6 +366,10 @@ class CGame : public CGameCallBack,
   int noScriptFlag_ = 0;
   int mustSetMessageFlag_ = 1, mustSetMusicFlag_ = 1, mustSetCgFlag_ = 1, mustSetFilmFlag_ = 1;
   int backScriptSetCgOk_ = 0;
+  void LoadSceneList();
+  void LoadPictureLists();
+  SceneTable sceneTable_;
+  std::vector<int> pictureListSizes_;
   std::unique_ptr<ResultFile> resultFile_;
   int resultVariable_ = -1;
 

@@ -6,7 +6,9 @@
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "persist/system_file.h"
+#include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/path_resolver.h"
 #include "platform/text_codec.h"
 #include "script/calendar.h"
 #include "script/script_trace.h"
@@ -64,6 +66,8 @@ void CGame::SetupScripts() {
 
   // 11. Script-side lists.
   LoadScriptLists();
+  if (SettingOr(gameList_, "noSceneListFlag", 0) == 0) LoadSceneList();
+  LoadPictureLists();
   systemVariables_.Resolve(variables_);
 
   // Result file.
@@ -144,10 +148,67 @@ void CGame::OnSceneEnd() {
   }
 }
 
+void CGame::LoadSceneList() {
+  sceneTable_ = {};
+  std::vector<uint8_t> bytes;
+  std::optional<std::string> path = ResolveDataPath("spt\\scene.dat");
+  ReadStatus status = path ? ReadWholeFile(*path, &bytes, 16 << 20) : ReadStatus::kNotFound;
+  std::string error;
+  if (status == ReadStatus::kOk && DecodeSceneTable(bytes, &sceneTable_, &error)) return;
+  if (status == ReadStatus::kOk) {
+    LogError("spt\\scene.dat is damaged (%s); the one-scene list is used", error.c_str());
+  } else {
+    ShowMessageBox(Cp932FromUtf8Literal("spt\\scene.datがみつからにゃいよ"), "ERROR");
+  }
+  // One group with one scene: script 2, one part with entry 0.
+  SceneRecord scene;
+  scene.script = 2;
+  scene.parts.push_back({0, true});
+  sceneTable_.groups = {{scene}};
+}
+
+void CGame::LoadPictureLists() {
+  pictureListSizes_.clear();
+  int lists = systemFile_ != nullptr ? systemFile_->GetLayout().pictureListCount : 0;
+  for (int n = 1; n <= lists && n < 100; ++n) {
+    CNameList list;
+    std::string name = "spt\\cglist" + std::to_string(n / 10) + std::to_string(n % 10) + ".xtx";
+    pictureListSizes_.push_back(list.Load(name, false, true) ? list.GetCount() : 0);
+  }
+}
+
+bool CGame::IsSceneSeen(int group, int scene) const {
+  if (systemFile_ == nullptr || group < 0 || group >= static_cast<int>(sceneTable_.groups.size())) return false;
+  const auto& scenes = sceneTable_.groups[group];
+  if (scene < 0 || scene >= static_cast<int>(scenes.size())) return false;
+  const SceneRecord& record = scenes[scene];
+  for (const ScenePart& part : record.parts) {
+    if (part.seenMark && !systemFile_->GetSceneReplayFlag(record.script, part.entry)) return false;
+  }
+  return true;
+}
+
+int CGame::ScenePercent() const {
+  long long seen = 0, total = 0;
+  for (size_t g = 0; g < sceneTable_.groups.size(); ++g) {
+    for (size_t s = 0; s < sceneTable_.groups[g].size(); ++s) {
+      ++total;
+      if (IsSceneSeen(static_cast<int>(g), static_cast<int>(s))) ++seen;
+    }
+  }
+  return SeenPercent(seen, total);
+}
+
 int CGame::PicturePercent() const {
   if (systemFile_ == nullptr) return 0;
-  // Picture lists join with the gallery; until then every list counts as empty.
-  return 0;
+  long long seen = 0, total = 0;
+  for (size_t list = 0; list < pictureListSizes_.size(); ++list) {
+    for (int i = 0; i < pictureListSizes_[list]; ++i) {
+      ++total;
+      if (systemFile_->GetPictureFlag(static_cast<int>(list), i)) ++seen;
+    }
+  }
+  return SeenPercent(seen, total);
 }
 
 int CGame::ConfigValue(int parameter) const {

@@ -110,9 +110,12 @@ TEST_F(CliTest, StateDumpShowsTheClick) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::string json = ReadFile(state);
   EXPECT_NE(json.find("\"frames\": 10"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"mode\": 1"), std::string::npos) << json;
   EXPECT_NE(json.find("\"mouseX\": 123"), std::string::npos) << json;
   EXPECT_NE(json.find("\"mouseY\": 45"), std::string::npos) << json;
+  // The sample's control script counted to 3 and noted the visit before its first message.
+  EXPECT_NE(json.find("\"100\": 3"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"102\": 1"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"mode\": 10"), std::string::npos) << json;
 }
 
 TEST_F(CliTest, SamplePlaythroughShowsItsPictures) {

@@ -1,6 +1,7 @@
 // The game running its control script: variables, functions, system calls and picture loading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "persist/system_file.h"
@@ -95,6 +96,28 @@ TEST_F(GameScriptTest, FunctionsByName) {
   auto game = StartGame();
   game->FrameStep(50);
   EXPECT_EQ(game->GetHiddenLayerMask(), 1 << 3);
+}
+
+TEST_F(GameScriptTest, PercentagesOverPictureListsAndScenes) {
+  ScriptAssembler a;
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  WriteControlScript(a);
+  folder_.WriteList("spt/cglist01.xtx", "a b c d\n");  // 4 pictures in list 1
+  systemFile_.SetPictureListCount(1);
+  auto game = StartGame();
+  EXPECT_EQ(game->PicturePercent(), 0);
+  for (int i = 0; i < 3; ++i) systemFile_.SetPictureFlag(0, i);
+  EXPECT_EQ(game->PicturePercent(), 75);
+  // No scene list: one scene of script 2 with entry 0, and the missing list was reported.
+  EXPECT_NE(std::find(boxes_.captions.begin(), boxes_.captions.end(), "ERROR"), boxes_.captions.end());
+  EXPECT_EQ(game->ScenePercent(), 0);
+  systemFile_.SetSceneReplayFlag(2, 0);
+  EXPECT_TRUE(game->IsSceneSeen(0, 0));
+  EXPECT_EQ(game->ScenePercent(), 100);
+  EXPECT_FALSE(game->IsSceneSeen(0, 1));
+  EXPECT_FALSE(game->IsSceneSeen(-1, 0));
 }
 
 TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
