@@ -108,6 +108,8 @@ bool CGame::Setup() {
   escKeyExitOff_ = GameInt("escKeyExitOffFlag", 1);
   f9KeyExitOff_ = GameInt("f9KeyExitOffFlag", 0);
   optionStartMouseButton_ = GameInt("optionStartMouseButton", 2);
+  f4Ok_ = GameInt("F4OK", 1);
+  f5Ok_ = GameInt("F5Ok", 1);
   shortcutSystemMenuSound_ = GameInt("shortCutSystemMenuSound", 1);
   shortcutSaveSound_ = GameInt("shortCutSaveSound", shortcutSystemMenuSound_);
   shortcutLoadSound_ = GameInt("shortCutLoadSound", shortcutSystemMenuSound_);

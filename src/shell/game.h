@@ -156,6 +156,9 @@ class CGame : public CGameCallBack,
   };
   const FastForward& GetFastForward() const { return fastForward_; }
   void StopFastForward() { fastForward_ = {}; }
+  // F4 (stops at a film not seen yet) and F5: mark the current message read and fast-forward quietly
+  // to the next choice, system call or "stopf5".
+  void StartQuickFastForward(bool stopAtUnseenFilm);
   int GetMessageKindState() const { return messageKind_; }
   int GetCurrentMessageNumber() const { return currentMessage_; }
   CPicture* GetLayerPicture(int layer);
@@ -288,6 +291,7 @@ class CGame : public CGameCallBack,
   int escKeyExitOff_ = 1;
   int f9KeyExitOff_ = 0;
   int optionStartMouseButton_ = 2;
+  int f4Ok_ = 1, f5Ok_ = 1;
   int shortcutSystemMenuSound_ = 1;
   int shortcutSaveSound_ = 1, shortcutLoadSound_ = 1, shortcutConfigSound_ = 1;
   void PlayShortcutSound(int setting);

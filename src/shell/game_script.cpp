@@ -284,6 +284,19 @@ int32_t CGame::OnFunction(int32_t id, std::span<const int32_t> args) {
   return OnGameFunction(id, args);
 }
 
+void CGame::StartQuickFastForward(bool stopAtUnseenFilm) {
+  if (systemFile_ != nullptr && scriptLayers_) {
+    int layer = scriptLayers_->GetCurrentLayer();
+    systemFile_->SetMessageRead(scriptLayers_->GetScriptNumber(layer), currentMessage_);
+  }
+  fastForward_.on = true;
+  fastForward_.quiet = true;
+  fastForward_.stopAtUnseenFilm = stopAtUnseenFilm;
+  fastForward_.stopAtSceneEnd = false;
+  // F5 also resets the effect layers; they join the game with the effect layer system.
+  Resume();
+}
+
 void CGame::StartNewGame(bool stopMusic, int variable, int value) {
   variables_.ClearGameVariables(varInitFlag_ != 0);
   if (variable != -1) variables_.Set(variable, value);

@@ -92,6 +92,12 @@ void CGame::HandleKeyDown(int key) {
     case win::VK_F12:
       ToggleFullScreen(true);
       break;
+    case win::VK_F4:
+    case win::VK_F5:
+      if (currentMode_ == mode::kPrintMessage && !IsSceneReplay() && (key == win::VK_F4 ? f4Ok_ : f5Ok_)) {
+        StartQuickFastForward(key == win::VK_F4);
+      }
+      break;
     case win::VK_UP:
     case win::VK_NUMPAD8:
       keys_.Press(win::VK_UP);
