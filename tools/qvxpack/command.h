@@ -33,5 +33,6 @@ extern const Command kToPngCommand;
 extern const Command kPackListCommand;
 extern const Command kVawCommand;
 extern const Command kUnvawCommand;
+extern const Command kSysfileCommand;
 
 }  // namespace qvxpack

@@ -20,6 +20,7 @@ const Command* const kCommands[] = {
     &kPackListCommand,
     &kVawCommand,
     &kUnvawCommand,
+    &kSysfileCommand,
 };
 
 void PrintUsage(std::FILE* out) {
