@@ -120,6 +120,27 @@ TEST_F(GameScriptTest, PercentagesOverPictureListsAndScenes) {
   EXPECT_FALSE(game->IsSceneSeen(-1, 0));
 }
 
+TEST_F(GameScriptTest, NewGameClearsGameVariablesAndRestartsTheControlScript) {
+  ScriptAssembler a;
+  a.Statement(a.Expression({ExprToken::Word(a.Variable(7)[0]), ExprToken::Number(1), ExprOp::kAddAssign}));
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  WriteControlScript(a);
+  auto game = StartGame();
+  game->FrameStep(50);
+  ASSERT_EQ(game->GetVariable(7), 1);
+  for (int n : {100, 250, 300, 999}) game->SetVariable(n, 5);
+  game->StartNewGame(false, 101, 9);
+  EXPECT_EQ(game->GetVariable(100), 0);
+  EXPECT_EQ(game->GetVariable(101), 9);
+  EXPECT_EQ(game->GetVariable(250), 5);  // game-wide values stay
+  EXPECT_EQ(game->GetVariable(300), 0);
+  EXPECT_EQ(game->GetVariable(999), 0);
+  game->FrameStep(50);  // the control script runs again from its start
+  EXPECT_EQ(game->GetVariable(7), 2);
+}
+
 TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
   EXPECT_EQ(CGame::PictureFileName("bg01a"), "bg\\bg01a");
   EXPECT_EQ(CGame::PictureFileName("BG01a"), "bg\\BG01a");
