@@ -195,6 +195,18 @@ TEST(AudioMixerTest, SoundPlayedOnceEndsAndFallsSilent) {
   EXPECT_EQ(device.GetPlayingCount(), 0);
 }
 
+TEST(AudioMixerTest, PlayingAgainAfterTheEndNotifiesTheStartAgain) {
+  OfflineAudioDevice device;
+  auto buffer = MakeBuffer(device, Tone16(100, 1), 1);
+  std::vector<int> notified;
+  buffer->SetNotifications({0, kAudioNotifyOnStop}, [&](int index) { notified.push_back(index); });
+  buffer->Play(false);
+  device.Render(150);
+  buffer->Play(false);
+  device.Render(150);
+  EXPECT_EQ(notified, (std::vector<int>{0, 1, 0, 1}));
+}
+
 TEST(AudioMixerTest, LoopingSoundRepeatsSeamlessly) {
   OfflineAudioDevice device;
   std::vector<uint8_t> bytes = Tone16(300, 1, 2000.0);

@@ -162,6 +162,7 @@ void MixVoice(MixerVoice& voice, float* acc, size_t frames, uint64_t step) {
     if (pos >= end && !voice.looping) {
       voice.playing = false;
       voice.position = 0;
+      voice.cursorArrived = true;
       NotifyStop(voice);
     }
   }
@@ -290,7 +291,8 @@ class MixerBuffer : public AudioBuffer {
 
 }  // namespace
 
-AudioMixer::AudioMixer(int outputRate) : outputRate_(outputRate), state_(std::make_shared<MixerState>()) {}
+AudioMixer::AudioMixer(int outputRate)
+    : outputRate_(std::clamp(outputRate, kAudioFrequencyMin, kAudioFrequencyMax)), state_(std::make_shared<MixerState>()) {}
 
 AudioMixer::~AudioMixer() = default;
 
