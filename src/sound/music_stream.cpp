@@ -275,7 +275,7 @@ void CMusicStream::HandlePlay() {
 
 void CMusicStream::HandleFadeOut() {
   if (fadingIn_) {
-    if (fadeInLength_ == 0) {
+    if (fadeInLength_ <= 0) {
       fadeOutElapsed_ = 0;
     } else {
       int64_t remaining = std::clamp<int64_t>(int64_t{fadeInLength_} - fadeInElapsed_, 0, fadeInLength_);
@@ -336,7 +336,7 @@ void CMusicStream::Tick() {
 }
 
 int CMusicStream::ComputeVolume(VolumeFormula formula) const {
-  const int64_t volume = volume_;
+  const int64_t volume = std::clamp(volume_, 0, 100);
   switch (formula) {
     case VolumeFormula::kPlain:
       break;
