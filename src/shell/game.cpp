@@ -252,6 +252,15 @@ std::vector<int> CGame::ExtensionModes(int owner, int flagBit) const {
   return ids;
 }
 
+int32_t CGame::ExtensionEntry(int owner, int id) const {
+  if (!IsValidModeId(owner)) return 0;
+  for (int k = 0; k < 32; ++k) {
+    int32_t entry = extensionTable_[static_cast<size_t>(owner) * 32 + k];
+    if ((entry >> 8) == id) return entry;
+  }
+  return 0;
+}
+
 void CGame::SwitchMode() {
   int oldMode = currentMode_;
   int newMode = nextMode_ & 0xFF;

@@ -243,6 +243,8 @@ class CGame : public CGameCallBack,
   bool HandleInputMessage(const WindowMessage& message);
   void HandleKeyDown(int key);
   std::vector<int> ExtensionModes(int owner, int flagBit) const;
+  // The extension table entry of mode `id` under `owner` (0 when none).
+  int32_t ExtensionEntry(int owner, int id) const;
 
   Platform& platform_;
   CCommonSystemFile* systemFile_;

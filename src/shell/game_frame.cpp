@@ -89,12 +89,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   // 8. Extension modes that compute with it.
   for (int id : ExtensionModes(currentMode_, 2)) {
     CCommonGeneral* m = GetMode(id);
-    int32_t entry = 0;
-    for (int k = 0; k < 32; ++k) {
-      int32_t e = extensionTable_[static_cast<size_t>(currentMode_) * 32 + k];
-      if ((e >> 8) == id) entry = e;
-    }
-    if (m != nullptr && m->CanCalculateAsExtension((entry & 32) != 0)) m->Calculate();
+    if (m != nullptr && m->CanCalculateAsExtension((ExtensionEntry(currentMode_, id) & 32) != 0)) m->Calculate();
   }
   AfterExtensionCalculate();
 
@@ -116,12 +111,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   AfterModePrint();
   for (int id : ExtensionModes(currentMode_, 4)) {
     CCommonGeneral* m = GetMode(id);
-    int32_t entry = 0;
-    for (int k = 0; k < 32; ++k) {
-      int32_t e = extensionTable_[static_cast<size_t>(currentMode_) * 32 + k];
-      if ((e >> 8) == id) entry = e;
-    }
-    if (m != nullptr && m->CanPrintAsExtension((entry & 64) != 0)) m->Print();
+    if (m != nullptr && m->CanPrintAsExtension((ExtensionEntry(currentMode_, id) & 64) != 0)) m->Print();
   }
   AfterExtensionPrint();
 

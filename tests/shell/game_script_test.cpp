@@ -37,6 +37,12 @@ class GameScriptTest : public ::testing::Test {
     folder_.WriteList("spt/function.xtx", "stopf5 0 layer 0 savesystemfile 0\n");
     folder_.WriteList("spt/command.xtx", "title 0 config 0\n");
   }
+  // Ends a control script with an endless wait, so it stops after its statements.
+  static void IdleForever(ScriptAssembler& a) {
+    int loop = a.Label();
+    a.Yield();
+    a.Jump(loop);
+  }
   void WriteControlScript(const ScriptAssembler& script) {
     std::vector<uint8_t> bytes = script.FinishFile();
     folder_.WriteBytes("spt/sys.spt", std::string(bytes.begin(), bytes.end()));
@@ -63,9 +69,7 @@ TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
   a.Statement(a.Expression({ExprToken::Word(a.Variable(250)[0]), ExprToken::Word(a.Variable(5)[0]),
                             ExprToken::Number(1), ExprOp::kAdd, ExprOp::kAssign}));
   a.SystemCall(0, {a.Number(3), a.Number(4)});
-  int loop = a.Label();
-  a.Yield();
-  a.Jump(loop);
+  IdleForever(a);
   WriteControlScript(a);
 
   auto game = StartGame();
@@ -89,9 +93,7 @@ TEST_F(GameScriptTest, FunctionsByName) {
   a.Function(1, {a.Number(3), a.Number(0)});  // layer(3, 0): hide layer 3
   a.Function(1, {a.Number(5)});               // layer(5): show layer 5
   a.Function(1, {a.Number(99), a.Number(0)}); // out of range: nothing
-  int loop = a.Label();
-  a.Yield();
-  a.Jump(loop);
+  IdleForever(a);
   WriteControlScript(a);
   auto game = StartGame();
   game->FrameStep(50);
@@ -100,9 +102,7 @@ TEST_F(GameScriptTest, FunctionsByName) {
 
 TEST_F(GameScriptTest, PercentagesOverPictureListsAndScenes) {
   ScriptAssembler a;
-  int loop = a.Label();
-  a.Yield();
-  a.Jump(loop);
+  IdleForever(a);
   WriteControlScript(a);
   folder_.WriteList("spt/cglist01.xtx", "a b c d\n");  // 4 pictures in list 1
   systemFile_.SetPictureListCount(1);
@@ -123,9 +123,7 @@ TEST_F(GameScriptTest, PercentagesOverPictureListsAndScenes) {
 TEST_F(GameScriptTest, NewGameClearsGameVariablesAndRestartsTheControlScript) {
   ScriptAssembler a;
   a.Statement(a.Expression({ExprToken::Word(a.Variable(7)[0]), ExprToken::Number(1), ExprOp::kAddAssign}));
-  int loop = a.Label();
-  a.Yield();
-  a.Jump(loop);
+  IdleForever(a);
   WriteControlScript(a);
   auto game = StartGame();
   game->FrameStep(50);
@@ -152,9 +150,7 @@ TEST_F(GameScriptTest, MissingPictureKeepsTheLayerAndReports) {
   ScriptAssembler a;
   a.CommandLayerName(0x33330015, 2, "bgnothing");
   a.CommandLayerName(0x33330015, 77, "bg01");  // layer out of range: refused
-  int loop = a.Label();
-  a.Yield();
-  a.Jump(loop);
+  IdleForever(a);
   WriteControlScript(a);
   auto game = StartGame();
   game->FrameStep(50);
