@@ -51,6 +51,11 @@ class GameSound {
   MusicControl& GetMusicControl() { return *musicControl_; }
   CSceneVoiceList& GetSceneVoiceList() { return sceneVoices_; }
   const VolumeOptions& GetVolumeOptions() const { return volumeOptions_; }
+  // The configuration screen's counts of extra settings (system parameters 300 + i and 400 + i).
+  void SetExtraSettingCounts(int first, int second) {
+    volumeOptions_.extraFirstCount = first;
+    volumeOptions_.extraSecondCount = second;
+  }
   const SoundSettings& GetSettings() const { return settings_; }
 
   static constexpr uint32_t kShutdownFadeWaitMs = 300;

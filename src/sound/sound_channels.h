@@ -145,6 +145,8 @@ class SoundChannels {
   // Milliseconds of the last voice played on channel 0 or 1; 7,000 while none is known.
   int GetVoiceLength() const { return voiceLength_; }
   const std::string& GetVoiceName(int channel) const;
+  // Restores a channel's voice name from a save (cut to 62 characters).
+  void SetVoiceName(int channel, std::string_view name);
 
   SoundChannelRecord* GetEffectRecord(int channel);
   SoundChannelRecord* GetVoiceRecord(int channel);

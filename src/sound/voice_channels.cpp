@@ -34,6 +34,11 @@ const std::string& SoundChannels::GetVoiceName(int channel) const {
   return channel >= 0 && channel < kVoiceChannels ? voiceNames_[static_cast<size_t>(channel)] : kNone;
 }
 
+void SoundChannels::SetVoiceName(int channel, std::string_view name) {
+  if (channel < 0 || channel >= kVoiceChannels) return;
+  voiceNames_[static_cast<size_t>(channel)] = std::string(name.substr(0, std::min(name.size(), kMaxVoiceNameLength)));
+}
+
 int SoundChannels::GetCharacterOfVoice(std::string_view name) const {
   if (characterList_ == nullptr || name.size() < 2) return -1;
   std::string_view code = name.substr(0, 2);

@@ -257,6 +257,10 @@ TEST_F(VoiceTest, LongVoiceNamesAreCutAndFailedLoadsReported) {
   std::string longName(80, 'a');
   Voice({1, 0}, longName);
   EXPECT_EQ(channels_.GetVoiceName(0), std::string(62, 'a'));
+  channels_.SetVoiceName(3, longName);  // restored from a save
+  EXPECT_EQ(channels_.GetVoiceName(3), std::string(62, 'a'));
+  channels_.SetVoiceName(4, "x");
+  EXPECT_EQ(channels_.GetVoiceName(4), "");
 
   std::vector<std::string> lines;
   LogSink previous = SetLogSink([&](LogLevel, const std::string& text) { lines.push_back(text); });
