@@ -45,6 +45,7 @@ CGame::CGame(Platform& platform, CCommonSystemFile* systemFile, int screenWidth,
       desktopBpp_(desktopBpp) {}
 
 CGame::~CGame() {
+  if (sound_) sound_->Shutdown();
   for (auto& m : modes_) m.reset();
   if (setupComplete_) ShutdownGraphics();
 }
@@ -158,7 +159,9 @@ bool CGame::Setup() {
   frameSkip_.SetAdjustFrames(GameInt("skipAdjustFrame", 10));
   maxSkipFrameBackScript_ = GameInt("maxSkipFrameBackScript", maxSkipFrame_);
 
-  // 14-17: system variables, sound, fonts and floating layers join here.
+  // 15. Sound device, music, voices, effect channels and system sounds.
+  SetupSound();
+  // 14, 16-17: fonts and floating layers join here.
 
   // 18. Boss screen, input state.
   bossComingType_ = GameInt("bossComingType", 0);

@@ -21,6 +21,7 @@
 #include "script/script_layers.h"
 #include "script/scene_table.h"
 #include "script/variables.h"
+#include "sound/game_sound.h"
 #include "persist/result_file.h"
 
 namespace qvx {
@@ -55,6 +56,7 @@ class CGameCallBack : public GameLoopClient, public CScriptCallBack {
 
 class CGame : public CGameCallBack,
               public ScriptServiceHost,
+              public SoundHost,
               public BackScriptHost,
               public SystemVariableSource {
  public:
@@ -174,6 +176,18 @@ class CGame : public CGameCallBack,
   void EndSceneReplay() override {}
   void OnSceneEnd() override;
   bool IsFastForwarding() const override { return fastForward_.on; }
+
+  // SoundHost.
+  bool IsSoundKindOn(SoundKind kind) const override;
+  int GetSoundKindVolume(SoundKind kind) const override;
+  bool IsSkippingText() const override { return skipKeyState_ != 0; }
+  bool SkipPassesUnread() const override;
+  void MarkVoiceHeard(int character) override;
+  const uint32_t* GetVoiceCutWords() const override;
+  GameSound* GetSound() { return sound_.get(); }
+  // System parameters by number (volumes, switches and the other settings of the system file).
+  int32_t GetSystemParameter(int parameter) const;
+  void SetSystemParameter(int parameter, int32_t value);
   int FindScriptNumber(std::string_view name) override;
   std::string GetScriptName(int number) override;
 
@@ -376,6 +390,11 @@ class CGame : public CGameCallBack,
   void LoadPictureLists();
   SceneTable sceneTable_;
   std::vector<int> pictureListSizes_;
+  void SetupSound();
+  SystemClock soundClock_;  // the music workers read it from their own threads
+  CNameList effectList_, systemSoundList_, musicList_, characterList_;
+  std::unique_ptr<GameSound> sound_;
+  mutable std::array<uint32_t, 32> voiceCutWords_{};
   std::unique_ptr<ResultFile> resultFile_;
   int resultVariable_ = -1;
 

@@ -56,8 +56,6 @@ constexpr int32_t kSkipFilm = 0x3333005D;
 constexpr int32_t kGameCommand = 0x3333005E;
 }  // namespace code
 
-int32_t ValueOrMinus(std::span<const int32_t> values, size_t i) { return ScriptValueOr(values, i, -1); }
-
 }  // namespace
 
 void CGame::HandleMessage(int32_t kind, int32_t number, const char*) {
@@ -124,25 +122,22 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
     case code::kJumpScript:
       if (scriptLayers_) scriptLayers_->JumpScript(data.text);
       break;
-    case code::kMusic: {
-      int song = ScriptValueOr(values, 0, 0);
-      if (song > 0) {
-        if (systemFile_ != nullptr && (!quiet || mustSetMusicFlag_)) systemFile_->CountMusic(song - 1);
-        currentSong_ = song - 1;
-      }
-      if (quiet) break;
-      if (song > 0) {
-        if (systemFile_ == nullptr || systemFile_->GetInt(sysfile::kMusicSwitch) != 0) {
-          PlayMusic(song - 1, ScriptValueOr(values, 1, 0), ScriptValueOr(values, 2, -9999), ScriptValueOr(values, 3, 0));
-        }
-      } else if (song == -1) {
-        StopMusic(ValueOrMinus(values, 1));
+    case code::kMusic:
+      if (quiet) {
+        // Quiet fast-forwarding only marks the song heard (with "mustSetMusicFlag").
+        int song = ScriptValueOr(values, 0, 0);
+        if (song > 0 && mustSetMusicFlag_ && systemFile_ != nullptr) systemFile_->CountMusic(song - 1);
+        if (song > 0) currentSong_ = song - 1;
+      } else if (sound_) {
+        sound_->GetMusicControl().MusicCommand(static_cast<int>(values.size()), values.data());
+        playingMusic_ = sound_->GetMusicControl().GetCurrentMusic();
       }
       break;
-    }
     case code::kVoice:
+      if (sound_) sound_->GetChannels().VoiceCommand(static_cast<int>(values.size()), values.data(), voiceName_);
+      break;
     case code::kSound:
-      // Voices and sound effects play through the sound system once it joins the game.
+      if (sound_) sound_->GetChannels().SoundEffectCommand(static_cast<int>(values.size()), values.data());
       break;
     case code::kCapture:
       if (!quiet) {

@@ -1,18 +1,78 @@
 // Services the modes ask of the game whose subsystems have not joined yet. Each is a seam: it keeps
 // the state a caller can observe (the playing song number, the back-script flag) and does nothing
 // else until its subsystem connects here.
+#include "persist/system_file.h"
 #include "platform/log.h"
 #include "shell/game.h"
 
 namespace qvx {
 
-void CGame::PlaySystemSound(int, int) {}
-void CGame::PlayButtonSound(int, int, int) {}
+void CGame::SetupSound() {
+  effectList_.Load("spt\\selist.xtx", false, true);
+  if (GameInt("noSystemSeFlag", 0) == 0) systemSoundList_.Load("kiv\\systemse.xtx", false, true);
+  if (GameInt("noBGMFlag", 0) == 0) musicList_.Load("spt\\bgmlist.xtx", false, true);
+  characterList_.Load("spt\\charaname.xtx", false, true);
+  sound_ = std::make_unique<GameSound>(platform_.audio.get(), &soundClock_, this, systemFile_);
+  GameSoundLists lists;
+  lists.gameList = &gameList_;
+  lists.effectList = &effectList_;
+  lists.systemSoundList = GameInt("noSystemSeFlag", 0) == 0 ? &systemSoundList_ : nullptr;
+  lists.musicList = GameInt("noBGMFlag", 0) == 0 ? &musicList_ : nullptr;
+  lists.characterList = &characterList_;
+  sound_->Setup(lists);
+}
 
-void CGame::PlayMusic(int number, int, int, int) { playingMusic_ = number; }
-void CGame::StopMusic(int) { playingMusic_ = -1; }
+bool CGame::IsSoundKindOn(SoundKind kind) const { return GetSystemParameter(SwitchParameterOf(kind)) != 0; }
 
-void CGame::PlaySystemVoice(const std::string&) {}
+int CGame::GetSoundKindVolume(SoundKind kind) const { return GetSystemParameter(VolumeParameterOf(kind)); }
+
+bool CGame::SkipPassesUnread() const { return GetSystemParameter(2) == 1; }
+
+void CGame::MarkVoiceHeard(int character) {
+  if (systemFile_ != nullptr) systemFile_->SetVoiceHeard(character);
+}
+
+const uint32_t* CGame::GetVoiceCutWords() const {
+  if (systemFile_ == nullptr) return nullptr;
+  for (int i = 0; i < 32; ++i) voiceCutWords_[i] = static_cast<uint32_t>(systemFile_->GetInt(sysfile::kVoiceCutFlags + 4 * i));
+  return voiceCutWords_.data();
+}
+
+int32_t CGame::GetSystemParameter(int parameter) const {
+  if (systemFile_ == nullptr) return 0;
+  VolumeOptions none;
+  return ReadSystemParameter(*systemFile_, parameter, sound_ ? sound_->GetVolumeOptions() : none);
+}
+
+void CGame::SetSystemParameter(int parameter, int32_t value) {
+  if (systemFile_ == nullptr) return;
+  VolumeOptions none;
+  if (WriteSystemParameter(systemFile_, parameter, value, sound_ ? sound_->GetVolumeOptions() : none) && sound_) {
+    sound_->GetMusicControl().OnSystemParameterSet(parameter, value);
+  }
+}
+
+void CGame::PlaySystemSound(int number, int setting) {
+  if (sound_) sound_->GetChannels().PlaySystemSound(number, setting);
+}
+
+void CGame::PlayButtonSound(int, int, int) {
+  // The button's own sounds come with the buttons; they play through PlaySystemSound.
+}
+
+void CGame::PlayMusic(int number, int loop, int volume, int fadeIn) {
+  playingMusic_ = number;
+  if (sound_) sound_->GetMusicControl().PlayMusicNumber(number, loop, volume, fadeIn, -1);
+}
+
+void CGame::StopMusic(int fade) {
+  playingMusic_ = -1;
+  if (sound_) sound_->GetMusicControl().StopMusicCommand(fade);
+}
+
+void CGame::PlaySystemVoice(const std::string& name) {
+  if (sound_) sound_->GetChannels().PlaySystemVoiceByName(name);
+}
 
 void CGame::LoadBackScript(const std::string& name) {
   if (backScript_) backScript_->LoadBackScript(name);

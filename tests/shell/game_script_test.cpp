@@ -139,6 +139,22 @@ TEST_F(GameScriptTest, NewGameClearsGameVariablesAndRestartsTheControlScript) {
   EXPECT_EQ(game->GetVariable(7), 2);
 }
 
+TEST_F(GameScriptTest, MusicCommandAndVolumeSettingsReachTheSoundSide) {
+  ScriptAssembler a;
+  a.CommandValues(0x33330007, {3, 1});  // music 3, once
+  IdleForever(a);
+  WriteControlScript(a);
+  auto game = StartGame();
+  game->FrameStep(50);
+  EXPECT_TRUE(systemFile_.IsMusicHeard(2));
+  EXPECT_EQ(game->GetSystemParameter(100), 90);  // music volume default
+  game->SetSystemParameter(100, 40);
+  EXPECT_EQ(game->GetSystemParameter(100), 40);
+  EXPECT_EQ(systemFile_.GetInt(sysfile::kMusicVolume), 40);
+  game->SetSystemParameter(200, 0);  // music off
+  EXPECT_FALSE(game->IsSoundKindOn(SoundKind::kMusic));
+}
+
 TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
   EXPECT_EQ(CGame::PictureFileName("bg01a"), "bg\\bg01a");
   EXPECT_EQ(CGame::PictureFileName("BG01a"), "bg\\BG01a");
