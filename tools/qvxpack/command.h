@@ -33,6 +33,10 @@ extern const Command kToPngCommand;
 extern const Command kPackListCommand;
 extern const Command kVawCommand;
 extern const Command kUnvawCommand;
+extern const Command kWgqCommand;
+extern const Command kUnwgqCommand;
+extern const Command kVoicePackCommand;
+extern const Command kUnvoiceCommand;
 extern const Command kSysfileCommand;
 
 }  // namespace qvxpack

@@ -20,6 +20,10 @@ const Command* const kCommands[] = {
     &kPackListCommand,
     &kVawCommand,
     &kUnvawCommand,
+    &kWgqCommand,
+    &kUnwgqCommand,
+    &kVoicePackCommand,
+    &kUnvoiceCommand,
     &kSysfileCommand,
 };
 
