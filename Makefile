@@ -1,7 +1,7 @@
 # qvx: `make run` builds and plays the sample game; `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-build bench fuzz clean
+.PHONY: setup build run test test-build tsan bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -21,6 +21,13 @@ test-build: setup
 test: test-build
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
+# The threaded sound code (music workers, mixer thread) under ThreadSanitizer.
+tsan: setup
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake --build build-tsan -j $(JOBS) --target test_sound test_platform
+	./build-tsan/tests/test_sound --gtest_filter='Music*:*Worker*:*Mixer*'
+	./build-tsan/tests/test_platform --gtest_filter='*Audio*:*Mixer*'
+
 bench: build
 	./build/bench/qvx_bench
 
@@ -31,4 +38,4 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-fuzz
+	rm -rf build build-test build-tsan build-fuzz
