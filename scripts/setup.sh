@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev
   clang
-  xvfb xauth
+  xvfb xauth python3
   openbox xdotool x11-utils x11-xserver-utils imagemagick
 )
 
