@@ -36,6 +36,7 @@ TEST(SampleSound, ControlScriptPlaysTheChime) {
     CGame game(*platform, &systemFile, 800, 600, 32);
     ASSERT_TRUE(game.Setup());
     game.PrepareFirstFrame();
+    game.SetSystemParameter(200, 0);  // music off: only the chime is heard, not the theme under it
     EXPECT_EQ(PeakOf(device->Render(2205)), 0) << "silence before the script runs";
     game.FrameStep(50);  // the control script starts and plays the chime
     std::vector<int16_t> chime = device->Render(4410);
