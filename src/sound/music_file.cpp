@@ -28,6 +28,9 @@ std::vector<int16_t> ConvertToMusicFormat(std::span<const int16_t> samples, int 
   auto sample = [&](size_t frame, int channel) -> int16_t {
     return samples[frame * static_cast<size_t>(channels) + static_cast<size_t>(std::min(channel, channels - 1))];
   };
+  if (static_cast<uint64_t>(frames) * wgq::kSampleRate / static_cast<uint64_t>(sampleRate) > wgq::kMaxConvertedFrames) {
+    return out;
+  }
   if (sampleRate == wgq::kSampleRate) {
     out.reserve(frames * 2);
     for (size_t f = 0; f < frames; ++f) {

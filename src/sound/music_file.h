@@ -18,6 +18,8 @@ namespace wgq {
 constexpr size_t kHeaderBytes = 64;
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 2;
+// The longest music the converter makes: 256 MiB of PCM, about 25 minutes.
+constexpr uint64_t kMaxConvertedFrames = uint64_t{64} << 20;
 }  // namespace wgq
 
 // Header + stream.
@@ -27,7 +29,7 @@ std::span<const uint8_t> GetMusicStream(std::span<const uint8_t> musicFile);
 
 // Interleaved 16-bit samples of 1 or 2 channels at any rate, turned into what the music player
 // plays: stereo at 44.1 kHz (mono is doubled; other rates are resampled by linear interpolation).
-// Empty when the channel count or rate is not usable.
+// Empty when the channel count or rate is not usable, or the result would pass kMaxConvertedFrames.
 std::vector<int16_t> ConvertToMusicFormat(std::span<const int16_t> samples, int channels, int sampleRate);
 
 }  // namespace qvx

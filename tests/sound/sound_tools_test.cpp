@@ -126,6 +126,17 @@ TEST_F(SoundToolsTest, MusicFileFromAnyInputPlaysAsStereoAtTheRingRate) {
   }
 }
 
+TEST(MusicConversion, MonoIsDoubledAndSlowRatesAreBoundedByTheLongestMusic) {
+  const std::vector<int16_t> mono = {100, -200, 300};
+  EXPECT_EQ(ConvertToMusicFormat(mono, 1, 44100), (std::vector<int16_t>{100, 100, -200, -200, 300, 300}));
+  // Half the rate: every other output frame lies halfway between two input frames.
+  EXPECT_EQ(ConvertToMusicFormat(mono, 1, 22050),
+            (std::vector<int16_t>{100, 100, -50, -50, -200, -200, 50, 50, 300, 300, 300, 300}));
+  // 2,000 frames at 1 Hz would be 88 million frames of music: refused, not allocated.
+  EXPECT_TRUE(ConvertToMusicFormat(std::vector<int16_t>(2000, 1), 1, 1).empty());
+  EXPECT_TRUE(ConvertToMusicFormat(mono, 3, 44100).empty());
+}
+
 TEST_F(SoundToolsTest, FittingOggIsStoredAsItIs) {
   std::vector<uint8_t> ogg = EncodeOggVorbis(MakeTone(22050, 2, 44100, 441, 8000), 2, 44100, 0.3f);
   WriteFileBytes(Game("fit.ogg"), ogg);
