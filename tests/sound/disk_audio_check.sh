@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the sample game in a real window (Xvfb) with SDL's disk audio driver and checks the audio it
-# wrote: the chime the control script plays at its start is heard, then it dies away.
+# wrote: the theme music the control script starts plays on, and the chime it plays at its start is
+# heard on top of the music in the first half second.
 # Usage: disk_audio_check.sh QVX SAMPLE_GAME_DIR. Exits 77 (skipped) without xvfb-run.
 set -u
 qvx=$1
@@ -27,11 +28,12 @@ def peak(start_s, end_s):
     part = samples[int(start_s * rate):int(end_s * rate)]
     return max((abs(s) for s in part), default=0)
 total = len(samples) / rate
-print("seconds of audio: %.2f, peak first second %d, peak after 2 s %d" % (total, peak(0, 1), peak(2, total)))
+start, later = peak(0, 0.5), peak(2, total)
+print("seconds of audio: %.2f, peak first half second %d, peak after 2 s %d" % (total, start, later))
 if total < 2.5:
     sys.exit("too little audio was written")
-if peak(0, 1) < 3000:
-    sys.exit("the chime is not heard in the first second")
-if peak(2, total) > 100:
-    sys.exit("the chime does not die away")
+if later < 1000:
+    sys.exit("the music is not heard after two seconds")
+if start < 1.4 * later:
+    sys.exit("the chime is not heard over the music at the start")
 PY
