@@ -1,5 +1,6 @@
-// The sample game's control script plays its chime: through the game, the sound channels and the
-// mixer, the samples reach the (offline) audio device.
+// The sample game's control script starts its theme (music 1 of spt\bgmlist.xtx, made from a
+// synthesised WAV by qvxpack wgq) and plays its chime (sound effect 0 of spt\selist.xtx): through the
+// game, the sound channels, the music stream and the mixer, the samples reach the (offline) device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,35 +21,55 @@ int PeakOf(const std::vector<int16_t>& samples) {
   return peak;
 }
 
-TEST(SampleSound, ControlScriptPlaysTheChime) {
-  testing::TestGameFolder folder;  // XDG folders inside a temporary folder
-  testing::RecordingMessageBoxes boxes;
-  SetGameFolder(QVX_SAMPLE_GAME_DIR);
-  std::unique_ptr<Platform> platform = CreateHeadlessPlatform();
-  auto offline = std::make_unique<OfflineAudioDevice>();
-  OfflineAudioDevice* device = offline.get();
-  platform->audio = std::move(offline);
-  WindowSpec spec;
-  ASSERT_TRUE(platform->window->Create(spec));
-  CCommonSystemFile systemFile;
-  systemFile.ComputeFlagLayout();
-  {
-    CGame game(*platform, &systemFile, 800, 600, 32);
-    ASSERT_TRUE(game.Setup());
-    game.PrepareFirstFrame();
-    game.SetSystemParameter(200, 0);  // music off: only the chime is heard, not the theme under it
-    EXPECT_EQ(PeakOf(device->Render(2205)), 0) << "silence before the script runs";
-    game.FrameStep(50);  // the control script starts and plays the chime
-    std::vector<int16_t> chime = device->Render(4410);
-    EXPECT_GT(PeakOf(chime), 3000);
-    // The chime dies away: half a second later it is over.
-    device->Render(22050);
-    EXPECT_EQ(PeakOf(device->Render(2205)), 0);
-    // Turning sound effects off (system parameter 201) keeps the next chime silent.
-    game.SetSystemParameter(201, 0);
-    EXPECT_FALSE(game.IsSoundKindOn(SoundKind::kSound));
+class SampleAudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetGameFolder(QVX_SAMPLE_GAME_DIR);
+    platform_ = CreateHeadlessPlatform();
+    auto offline = std::make_unique<OfflineAudioDevice>();
+    device_ = offline.get();
+    platform_->audio = std::move(offline);
+    WindowSpec spec;
+    ASSERT_TRUE(platform_->window->Create(spec));
+    systemFile_.ComputeFlagLayout();
+    game_ = std::make_unique<CGame>(*platform_, &systemFile_, 800, 600, 32);
+    ASSERT_TRUE(game_->Setup());
+    game_->PrepareFirstFrame();
   }
-  platform.reset();
+  void TearDown() override {
+    game_.reset();
+    platform_.reset();
+  }
+
+  testing::TestGameFolder folder_;  // XDG folders inside a temporary folder
+  testing::RecordingMessageBoxes boxes_;
+  std::unique_ptr<Platform> platform_;
+  OfflineAudioDevice* device_ = nullptr;
+  CCommonSystemFile systemFile_;
+  std::unique_ptr<CGame> game_;
+};
+
+TEST_F(SampleAudioTest, ControlScriptPlaysTheChime) {
+  game_->SetSystemParameter(200, 0);  // music off: what is heard is the chime
+  EXPECT_EQ(PeakOf(device_->Render(2205)), 0) << "silence before the script runs";
+  game_->FrameStep(50);  // the control script starts and plays the chime
+  EXPECT_GT(PeakOf(device_->Render(4410)), 3000);
+  // The chime dies away: half a second later it is over.
+  device_->Render(22050);
+  EXPECT_EQ(PeakOf(device_->Render(2205)), 0);
+  // Turning sound effects off (system parameter 201) is seen by the sound side.
+  game_->SetSystemParameter(201, 0);
+  EXPECT_FALSE(game_->IsSoundKindOn(SoundKind::kSound));
+}
+
+TEST_F(SampleAudioTest, ControlScriptPlaysTheTheme) {
+  game_->SetSystemParameter(201, 0);  // sound effects off: what is heard is the music
+  EXPECT_EQ(PeakOf(device_->Render(2205)), 0) << "silence before the script runs";
+  game_->FrameStep(50);  // the control script starts the music
+  // The play command fills the first second of the ring before it is acknowledged.
+  EXPECT_GT(PeakOf(device_->Render(4410)), 2000);
+  device_->Render(17640);
+  EXPECT_GT(PeakOf(device_->Render(4410)), 2000) << "the theme goes on after the chime would have ended";
 }
 
 }  // namespace
