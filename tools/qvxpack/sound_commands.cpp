@@ -18,18 +18,7 @@ int RunVaw(const std::vector<std::string>& args) {
   bool ogg = false;
   float quality = kDefaultOggQuality;
   std::vector<std::string> paths;
-  for (const std::string& arg : args) {
-    if (arg == "--ogg") {
-      ogg = true;
-    } else if (arg.rfind("--ogg=", 0) == 0) {
-      ogg = true;
-      if (!ParseOggQuality(arg.substr(6), &quality)) return UsageError(self, "quality must be a number from -0.1 to 1.0");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError(self, "unknown option " + arg);
-    } else {
-      paths.push_back(arg);
-    }
-  }
+  if (int rc = ParseOggArguments(self, args, &ogg, &quality, &paths); rc != kExitOk) return rc;
   if (paths.size() != 2) return UsageError(self, "needs INPUT and OUTPUT");
   std::vector<uint8_t> input;
   if (int rc = ReadSoundInput(self, paths[0], &input); rc != kExitOk) return rc;

@@ -138,4 +138,21 @@ bool MakeWaveContainer(const std::vector<uint8_t>& input, bool encodeOgg, float 
   return true;
 }
 
+int ParseOggArguments(const Command& self, const std::vector<std::string>& args, bool* ogg, float* quality,
+                      std::vector<std::string>* paths) {
+  for (const std::string& arg : args) {
+    if (arg == "--ogg") {
+      *ogg = true;
+    } else if (arg.rfind("--ogg=", 0) == 0) {
+      *ogg = true;
+      if (!ParseOggQuality(arg.substr(6), quality)) return UsageError(self, "quality must be a number from -0.1 to 1.0");
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError(self, "unknown option " + arg);
+    } else {
+      paths->push_back(arg);
+    }
+  }
+  return kExitOk;
+}
+
 }  // namespace qvxpack

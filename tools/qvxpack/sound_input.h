@@ -30,6 +30,10 @@ bool StartsWithTag(const std::vector<uint8_t>& bytes, const char* tag);
 
 // Parses "-0.1".."1.0"; false when the text is not such a number.
 bool ParseOggQuality(const std::string& text, float* quality);
+// Reads "--ogg" / "--ogg=Q" and the plain arguments (paths) of a sound command; anything else is a
+// usage error (returned as the exit code), kExitOk otherwise.
+int ParseOggArguments(const Command& self, const std::vector<std::string>& args, bool* ogg, float* quality,
+                      std::vector<std::string>* paths);
 
 // A WAV (PCM 8/16-bit, mono or stereo) or Ogg Vorbis file decoded to 16-bit samples; false with a
 // reason otherwise. `maxBytes` bounds the decoded PCM.
