@@ -53,6 +53,54 @@ def theme(path, rate=22050, beat=0.2):
         wav.writeframes(b''.join(frames))
 
 
+def write_mono(path, rate, values):
+    frames = [struct.pack('<h', int(max(-1.0, min(1.0, v)) * 30000)) for v in values]
+    with wave.open(path, 'wb') as wav:
+        wav.setnchannels(1)
+        wav.setsampwidth(2)
+        wav.setframerate(rate)
+        wav.writeframes(b''.join(frames))
+
+
+def pluck(out, rate, first, hz, seconds, level, decay):
+    for i in range(int(rate * seconds)):
+        if first + i >= len(out):
+            break
+        t = i / rate
+        envelope = min(1.0, t / 0.004) * math.exp(-t * decay)
+        out[first + i] += level * envelope * (math.sin(2 * math.pi * hz * t) + 0.2 * math.sin(4 * math.pi * hz * t))
+
+
+def intro(path, rate=22050):
+    """The story's opening phrase: a rising D minor arpeggio that rings out (about 1.8 s)."""
+    notes = (146.83, 220.00, 293.66, 349.23, 440.00, 587.33)
+    out = [0.0] * int(rate * 1.8)
+    for k, hz in enumerate(notes):
+        pluck(out, rate, int(rate * 0.12 * k), hz, 1.8, 0.16, 3.0)
+    write_mono(path, rate, out)
+
+
+def night(path, rate=22050, beat=0.3):
+    """The story's loop: a slow D minor / B flat / F / A progression, two soft notes a chord over a
+    held bass, lower and calmer than the theme so the change of piece is heard."""
+    chords = [(293.66, 349.23, 146.83), (293.66, 349.23, 116.54),
+              (261.63, 349.23, 174.61), (277.18, 329.63, 110.00)]
+    n = int(rate * beat * 16)
+    out = [0.0] * n
+    for c, (a, b, bass) in enumerate(chords):
+        start = int(rate * c * 4 * beat)
+        pluck(out, rate, start, a, beat * 3, 0.22, 4.0)
+        pluck(out, rate, start + int(rate * beat * 2), b, beat * 1.9, 0.18, 4.0)
+        length = int(rate * beat * 4)
+        for i in range(length):
+            t = i / rate
+            envelope = min(1.0, t / 0.02, (length - i) / (rate * 0.03))
+            out[start + i] += 0.20 * envelope * math.sin(2 * math.pi * bass * t)
+    write_mono(path, rate, out)
+
+
 if __name__ == '__main__':
     chime('chime.wav')
     theme('theme.wav')
+    intro('intro.wav')
+    night('night.wav')

@@ -290,6 +290,7 @@ void CGame::SwitchMode() {
       if (CCommonGeneral* m = GetMode(id)) m->Exit();
     }
   }
+  StartModeSound(newMode);
   if (CCommonGeneral* entered = GetMode(newMode)) entered->Enter();
   for (int id : newExtensions) {
     if (!contains(oldExtensions, id)) {

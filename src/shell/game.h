@@ -391,6 +391,9 @@ class CGame : public CGameCallBack,
   SceneTable sceneTable_;
   std::vector<int> pictureListSizes_;
   void SetupSound();
+  // The sound side of entering a mode: the screens that pause the story stop every channel (their
+  // records kept), the message and choice modes start the looping ones again.
+  void StartModeSound(int mode);
   SystemClock soundClock_;  // the music workers read it from their own threads
   CNameList effectList_, systemSoundList_, musicList_, characterList_;
   std::unique_ptr<GameSound> sound_;

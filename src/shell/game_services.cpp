@@ -4,6 +4,7 @@
 #include "persist/system_file.h"
 #include "platform/log.h"
 #include "shell/game.h"
+#include "shell/mode_table.h"
 
 namespace qvx {
 
@@ -20,6 +21,29 @@ void CGame::SetupSound() {
   lists.musicList = GameInt("noBGMFlag", 0) == 0 ? &musicList_ : nullptr;
   lists.characterList = &characterList_;
   sound_->Setup(lists);
+}
+
+void CGame::StartModeSound(int newMode) {
+  if (!sound_) return;
+  switch (newMode) {
+    case mode::kTitle:
+    case mode::kLoad:
+    case mode::kSave:
+    case mode::kBacklog:
+    case mode::kConfig:
+    case mode::kSystemMenu:
+    case mode::kSelectScene:
+    case mode::kPrintMovie:
+    case mode::kPrintResult:
+      sound_->GetChannels().StopAllChannels();
+      break;
+    case mode::kPrintMessage:
+    case mode::kSelectMessage:
+      sound_->GetChannels().ResumeLoopingChannels();
+      break;
+    default:
+      break;
+  }
 }
 
 bool CGame::IsSoundKindOn(SoundKind kind) const { return GetSystemParameter(SwitchParameterOf(kind)) != 0; }

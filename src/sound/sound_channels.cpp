@@ -206,11 +206,20 @@ void SoundChannels::StopAllChannels() {
 }
 
 void SoundChannels::ResumeLoopingChannels() {
+  // A loop that is still playing (the message mode starts again for every message) goes on where it
+  // is instead of jumping back to its beginning.
+  auto silent = [](const std::vector<std::unique_ptr<CSoundBuffer>>& slots, int c) {
+    return static_cast<size_t>(c) >= slots.size() || !slots[static_cast<size_t>(c)]->IsPlaying();
+  };
   for (int c = 0; c < kEffectChannels; ++c) {
-    if (effectRecords_[static_cast<size_t>(c)][SoundChannelRecord::kLoop] != 0) PlayEffectChannel(c);
+    if (effectRecords_[static_cast<size_t>(c)][SoundChannelRecord::kLoop] != 0 && silent(effectSlots_, c)) {
+      PlayEffectChannel(c);
+    }
   }
   for (int c = 0; c < kVoiceChannels; ++c) {
-    if (voiceRecords_[static_cast<size_t>(c)][SoundChannelRecord::kLoop] != 0) PlayVoiceChannel(c);
+    if (voiceRecords_[static_cast<size_t>(c)][SoundChannelRecord::kLoop] != 0 && silent(voiceSlots_, c)) {
+      PlayVoiceChannel(c);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/audio/offline_audio_device.h"
 #include "platform/path_resolver.h"
 #include "shell/game.h"
+#include "shell/mode_table.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -70,6 +71,25 @@ TEST_F(SampleAudioTest, ControlScriptPlaysTheTheme) {
   EXPECT_GT(PeakOf(device_->Render(4410)), 2000);
   device_->Render(17640);
   EXPECT_GT(PeakOf(device_->Render(4410)), 2000) << "the theme goes on after the chime would have ended";
+}
+
+TEST_F(SampleAudioTest, PausingScreensStopTheChannelsAndTheStoryResumesItsLoops) {
+  SoundChannels& channels = game_->GetSound()->GetChannels();
+  const int loopingChime[] = {0, 3, 0, 1};  // sound 0 on channel 3, looping
+  channels.SoundEffectCommand(4, loopingChime);
+  ASSERT_TRUE(channels.GetEffectSlot(3)->IsPlaying());
+  for (int pausing : {mode::kConfig, mode::kSystemMenu, mode::kBacklog, mode::kSave}) {
+    game_->SetNextMode(pausing);
+    game_->SwitchMode();
+    EXPECT_FALSE(channels.GetEffectSlot(3)->IsPlaying()) << "mode " << pausing;
+    game_->SetNextMode(mode::kPrintMessage);
+    game_->SwitchMode();
+    EXPECT_TRUE(channels.GetEffectSlot(3)->IsPlaying()) << "back from mode " << pausing;
+  }
+  // Screens that do not pause the story leave the sound alone.
+  game_->SetNextMode(mode::kSelectCg);
+  game_->SwitchMode();
+  EXPECT_TRUE(channels.GetEffectSlot(3)->IsPlaying());
 }
 
 }  // namespace

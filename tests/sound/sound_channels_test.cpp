@@ -114,6 +114,17 @@ TEST_F(SoundChannelsTest, ResumeRestartsOnlyLoopingChannels) {
   EXPECT_FALSE(EffectPlaying(6));
 }
 
+TEST_F(SoundChannelsTest, ResumeLeavesAPlayingLoopWhereItIs) {
+  Command({0, 4, 0, 1});
+  ASSERT_TRUE(EffectPlaying(4));
+  device_.Render(11025);  // a quarter of the second-long tone
+  const size_t position = channels_.GetEffectSlot(4)->GetBuffer()->GetPlayPosition();
+  ASSERT_GT(position, 0u);
+  channels_.ResumeLoopingChannels();  // the message mode starting again for the next message
+  EXPECT_TRUE(EffectPlaying(4));
+  EXPECT_EQ(channels_.GetEffectSlot(4)->GetBuffer()->GetPlayPosition(), position);
+}
+
 TEST_F(SoundChannelsTest, SkippingStopsLoopsAndStartsNothing) {
   Command({0, 0, 0, 1});
   ASSERT_TRUE(EffectPlaying(0));
