@@ -15,7 +15,7 @@ class CPicture;
 
 // What makes two rendered lines the same. Colours are 0..255 components after defaults; shadow is
 // the shadow colour or -1 for none.
-struct FontCacheKey {
+struct FontCacheLineKey {
   std::string_view text;  // the caller's key text (at most kMaxKeyBytes are cached)
   int size = 0;
   int r = 0;
@@ -53,12 +53,12 @@ class CFontCache {
   CFontCache& operator=(const CFontCache&) = delete;
 
   // The index of the entry matching every field of key, or -1.
-  int Find(const FontCacheKey& key) const;
+  int Find(const FontCacheLineKey& key) const;
   // Stores a rendered line: rows 0..height-1 of `line` (columns 0..width-1, colour and mask) and,
   // when ruby is given and the cache keeps ruby, rows 0..rubyHeight-1 of `ruby`. Drops the oldest
   // entries as needed. Returns the new entry's index, or -1 when the line is not cached (key longer
   // than kMaxKeyBytes, empty or too large a line, no space even with every entry dropped).
-  int Insert(const FontCacheKey& key, int width, int height, const CPicture& line, const CPicture* ruby,
+  int Insert(const FontCacheLineKey& key, int width, int height, const CPicture& line, const CPicture* ruby,
              int rubyHeight);
   // Valid for indexes returned by Find or Insert until the next Insert.
   const FontCacheEntry& GetEntry(int index) const { return entries_[index]; }

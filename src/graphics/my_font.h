@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/font_cache.h"
 
@@ -30,6 +31,8 @@ class CPicture;
 class CUserFont;
 class GlyphFont;
 class GlyphRasterizer;
+class PictureFont;
+struct GlyphTarget;
 
 // The platform colour order used for per-cell and shadow colours.
 constexpr int32_t FontColour(int r, int g, int b) {
@@ -163,20 +166,21 @@ class CMyFont {
   int GetRenderCount() const { return renderCount_; }
 
  private:
-  struct LineSource;
-  struct CellPaint;
   GlyphFont* FontFor(int size);
+  GlyphTarget BitmapTarget() const;
   void FillBitmap(int rows, int width);
-  void DrawCellPass(std::string_view cells, int cellCount, int size, int advance, int offset,
-                    const CellPaint& paint);
-  void DrawPictogram(int number, int x, int y, int size, uint32_t colour);
+  // Draws one cell (or a ruby character) into the bitmap with its top-left corner at (x, y).
+  void DrawCell(std::string_view cell, int x, int y, int size, uint32_t colour);
+  bool IsPictogramCell(std::string_view cell) const;
+  bool UsesUserFont(std::string_view cell) const;
   void ReduceInto(CPicture& target, int width, int height, bool overlay);
-  void DrawUserFontCells(std::string_view cells, int cellCount, int advance, int offset, const CellPaint& paint);
-  void RenderRuby(std::string_view cells, int cellCount, int advance, uint32_t lineColour,
-                  std::span<const int32_t> cellColours, std::span<const MyFontRuby> rubies, int32_t shadowColour);
-  void PutFrom(const CPicture* picture, int row, int rows, int x, int y, int fromX, int fromY, int w, int h,
-               bool faded, int fadeStart, int fadeEnd, int fadeWidth);
+  void DrawUserFontCell(std::string_view cell, int x, int y, uint32_t colour);
+  void RenderRuby(int cellCount, int advance, int lineWidth, uint32_t lineColour, int32_t shadowColour,
+                  std::span<const MyFontRuby> rubies);
+  void PutFrom(CPicture& picture, int row, int lineWidth, int lineHeight, int x, int y, int fromX, int fromY, int w,
+               int h, bool faded, int fadeStart, int fadeEnd, int fadeWidth);
   void EnsureRubyPictures();
+  void ForgetCachedLines();
 
   int screenWidth_ = 0;
   int screenHeight_ = 0;
@@ -191,8 +195,10 @@ class CMyFont {
   std::unique_ptr<uint32_t[]> bitmap_;
   std::unique_ptr<CPicture> linePicture_;
   std::unique_ptr<CPicture> rubyLinePicture_;
-  std::unique_ptr<CPicture> pictureFont_;
-  std::unique_ptr<CPicture> userPictureFont_;
+  std::unique_ptr<PictureFont> pictureFont_;
+  std::unique_ptr<PictureFont> userPictureFont_;
+  std::vector<uint32_t> cellRgb_;  // the cells' drawing colours (0x00RRGGBB) of the line being rendered
+  std::vector<uint8_t> glyphCoverage_;
   std::unique_ptr<CUserFont> userFont_;
   std::unique_ptr<CFontCache> cache_;
 

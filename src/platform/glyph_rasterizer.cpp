@@ -1,0 +1,341 @@
+// The glyph rasteriser on FreeType, with faces found through fontconfig.
+//
+// Game face names are Windows names ("ＭＳ ゴシック", "ＭＳ 明朝", "Consolas"). A name fontconfig knows
+// is used as it is; the well-known Windows names stand for a face of the same style (Japanese gothic
+// or mincho, monospace); with substitution allowed any face for Japanese stands in, and at last any
+// face at all. Glyphs are rendered with 8-bit coverage and written solid where it is at least half:
+// the font renderer draws at twice the size and makes its own anti-aliasing from 2 x 2 blocks.
+#include "platform/glyph_rasterizer.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/text_codec.h"
+
+namespace qvx {
+namespace {
+
+constexpr unsigned char kSolidCoverage = 128;  // coverage of at least half a pixel counts
+
+bool IsLead(unsigned char b) { return IsCp932LeadByte(b); }
+
+// Decodes the first code point of UTF-8 text; 0 when there is none.
+char32_t FirstCodePoint(const std::string& utf8) {
+  if (utf8.empty()) return 0;
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  if (s[0] < 0x80) return s[0];
+  int extra = 0;
+  char32_t cp = 0;
+  if ((s[0] & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = s[0] & 0x1F;
+  } else if ((s[0] & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = s[0] & 0x0F;
+  } else if ((s[0] & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = s[0] & 0x07;
+  } else {
+    return 0;
+  }
+  if (n < static_cast<size_t>(extra) + 1) return 0;
+  for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (s[i] & 0x3F);
+  return cp;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// Full-width Latin letters and the ideographic space of Windows face names ("ＭＳ ゴシック") in their
+// plain forms, lowered, without blanks: "msゴシック".
+std::string NormalisedFaceName(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    // U+FF01..U+FF5E (EF BC 81 .. EF BD 9E) -> ASCII 0x21..0x7E; U+3000 (E3 80 80) -> blank.
+    if (c == 0xEF && i + 2 < utf8.size()) {
+      const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+      const auto b2 = static_cast<unsigned char>(utf8[i + 2]);
+      const int full = ((c & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+      if (full >= 0xFF01 && full <= 0xFF5E) {
+        out.push_back(static_cast<char>(full - 0xFF01 + 0x21));
+        i += 3;
+        continue;
+      }
+    }
+    if (c == 0xE3 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+        static_cast<unsigned char>(utf8[i + 2]) == 0x80) {
+      i += 3;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      ++i;
+      continue;
+    }
+    out.push_back(utf8[i]);
+    ++i;
+  }
+  return Lowered(out);
+}
+
+enum class FaceStyle { kNone, kGothic, kMincho, kMonospace };
+
+// The style a Windows face name stands for, when it is one of the well-known ones.
+FaceStyle WellKnownStyle(const std::string& normalised) {
+  auto has = [&](const char* part) { return normalised.find(part) != std::string::npos; };
+  if (has("ゴシック") || has("gothic") || has("meiryo") || has("メイリオ")) return FaceStyle::kGothic;
+  if (has("明朝") || has("mincho")) return FaceStyle::kMincho;
+  if (has("consolas") || has("couriernew") || has("courier")) return FaceStyle::kMonospace;
+  return FaceStyle::kNone;
+}
+
+const char* GenericFamily(FaceStyle style) {
+  switch (style) {
+    case FaceStyle::kMincho:
+      return "serif";
+    case FaceStyle::kMonospace:
+      return "monospace";
+    default:
+      return "sans-serif";
+  }
+}
+
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  bool bold = false;  // the face itself is bold
+};
+
+class FreeTypeFont : public GlyphFont {
+ public:
+  FreeTypeFont(FT_Library library, FT_Face face, int height, int width, bool emboldenGlyphs)
+      : library_(library), face_(face), height_(height), width_(width), embolden_(emboldenGlyphs) {
+    const int units = face_->units_per_EM > 0 ? face_->units_per_EM : 1000;
+    int ascender = face_->ascender;
+    int descender = face_->descender;
+    if (ascender - descender <= 0) {
+      ascender = units * 88 / 100;
+      descender = -(units - ascender);
+    }
+    // The cell height is the face's ascender to descender, as the system's cell height is.
+    const double emY = static_cast<double>(height) * units / (ascender - descender);
+    const double emX = emY * (2.0 * width) / std::max(1, height);
+    FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(emX * 64.0 + 0.5), static_cast<FT_F26Dot6>(emY * 64.0 + 0.5),
+                     72, 72);
+    baseline_ = static_cast<int>(static_cast<double>(height) * ascender / (ascender - descender) + 0.5);
+  }
+  ~FreeTypeFont() override { FT_Done_Face(face_); }
+
+  void Draw(std::string_view bytes, const GlyphTarget& target, int x, int y, uint32_t colour) override {
+    int penX = x;
+    for (size_t i = 0; i < bytes.size();) {
+      const auto lead = static_cast<unsigned char>(bytes[i]);
+      if (IsLead(lead)) {
+        if (i + 1 >= bytes.size()) break;  // a lead byte without its trail byte draws nothing
+        const uint16_t code = static_cast<uint16_t>((lead << 8) | static_cast<unsigned char>(bytes[i + 1]));
+        DrawCode(code, target, penX, y, colour);
+        penX += 2 * width_;
+        i += 2;
+      } else {
+        DrawCode(lead, target, penX, y, colour);
+        penX += width_;
+        i += 1;
+      }
+    }
+  }
+
+  int Height() const override { return height_; }
+  int Width() const override { return width_; }
+
+ private:
+  char32_t CodePointOf(uint16_t code) {
+    auto found = codePoints_.find(code);
+    if (found != codePoints_.end()) return found->second;
+    std::string bytes;
+    if (code > 0xFF) bytes.push_back(static_cast<char>(code >> 8));
+    bytes.push_back(static_cast<char>(code & 0xFF));
+    char32_t cp = FirstCodePoint(Cp932ToUtf8(bytes));
+    if (cp == 0xFFFD) cp = 0;
+    codePoints_.emplace(code, cp);
+    return cp;
+  }
+
+  void DrawCode(uint16_t code, const GlyphTarget& target, int x, int y, uint32_t colour) {
+    const char32_t cp = CodePointOf(code);
+    if (cp <= 0x20 || cp == 0x3000) return;  // blanks and control characters draw nothing
+    const FT_UInt glyph = FT_Get_Char_Index(face_, cp);
+    if (glyph == 0) return;
+    if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return;
+    FT_GlyphSlot slot = face_->glyph;
+    if (embolden_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    const int left = x + slot->bitmap_left;
+    const int top = y + baseline_ - slot->bitmap_top;
+    const int rows = static_cast<int>(bitmap.rows);
+    const int columns = static_cast<int>(bitmap.width);
+    const int rowStart = std::max(0, -top);
+    const int rowEnd = std::min(rows, target.height - top);
+    const int columnStart = std::max(0, -left);
+    const int columnEnd = std::min(columns, target.width - left);
+    for (int r = rowStart; r < rowEnd; ++r) {
+      const unsigned char* coverage = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
+      uint32_t* out = target.pixels + static_cast<ptrdiff_t>(top + r) * target.stride + left;
+      for (int c = columnStart; c < columnEnd; ++c) {
+        if (coverage[c] >= kSolidCoverage) out[c] = colour;
+      }
+    }
+  }
+
+  [[maybe_unused]] FT_Library library_;
+  FT_Face face_;
+  int height_;
+  int width_;
+  bool embolden_;
+  int baseline_ = 0;
+  std::unordered_map<uint16_t, char32_t> codePoints_;
+};
+
+class FreeTypeRasterizer : public GlyphRasterizer {
+ public:
+  FreeTypeRasterizer() {
+    if (FT_Init_FreeType(&library_) != 0) {
+      library_ = nullptr;
+      LogError("FreeType cannot start: no system fonts");
+    }
+    config_ = FcInitLoadConfigAndFonts();
+    if (config_ == nullptr) LogWarning("fontconfig cannot start: faces are not matched by name");
+  }
+  ~FreeTypeRasterizer() override {
+    if (config_ != nullptr) FcConfigDestroy(config_);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+
+  std::unique_ptr<GlyphFont> CreateFont(std::string_view faceCp932, int height, int width, bool bold,
+                                        bool allowSubstitute) override {
+    if (library_ == nullptr || height <= 0 || width <= 0) return nullptr;
+    const std::string faceUtf8 = Cp932ToUtf8(faceCp932);
+    std::optional<FaceFile> file = FindFace(faceUtf8, bold, allowSubstitute);
+    if (!file) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file->path.c_str(), file->index, &face) != 0) {
+      LogWarning("font file %s cannot be opened", file->path.c_str());
+      return nullptr;
+    }
+    if (!FT_IS_SCALABLE(face)) {
+      FT_Done_Face(face);
+      return nullptr;
+    }
+    return std::make_unique<FreeTypeFont>(library_, face, height, width, bold && !file->bold);
+  }
+
+ private:
+  // The best face for a pattern, with its family names; nullopt when fontconfig has none.
+  std::optional<FaceFile> Match(FcPattern* pattern, std::vector<std::string>* families, bool needJapanese) {
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config_, pattern, &result);
+    if (match == nullptr) return std::nullopt;
+    std::optional<FaceFile> found;
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+      bool japanese = true;
+      if (needJapanese) {
+        FcLangSet* langs = nullptr;
+        japanese = FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch && langs != nullptr &&
+                   FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+      }
+      if (japanese) {
+        FaceFile file;
+        file.path = reinterpret_cast<const char*>(path);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) file.index = index;
+        int weight = FC_WEIGHT_REGULAR;
+        if (FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch) file.bold = weight >= FC_WEIGHT_BOLD;
+        found = file;
+        FcChar8* family = nullptr;
+        for (int i = 0; families != nullptr && FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+          families->push_back(reinterpret_cast<const char*>(family));
+        }
+      }
+    }
+    FcPatternDestroy(match);
+    return found;
+  }
+
+  FcPattern* NewPattern(const char* family, const char* lang, bool bold) {
+    FcPattern* pattern = FcPatternCreate();
+    if (family != nullptr) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (lang != nullptr) {
+      FcLangSet* langs = FcLangSetCreate();
+      FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>(lang));
+      FcPatternAddLangSet(pattern, FC_LANG, langs);
+      FcLangSetDestroy(langs);
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    return pattern;
+  }
+
+  std::optional<FaceFile> FindFace(const std::string& faceUtf8, bool bold, bool allowSubstitute) {
+    if (config_ == nullptr) return std::nullopt;
+    const std::string wanted = NormalisedFaceName(faceUtf8);
+    const FaceStyle style = WellKnownStyle(wanted);
+    // 1. The name itself, when an installed face carries it.
+    if (!faceUtf8.empty()) {
+      std::vector<std::string> families;
+      FcPattern* pattern = NewPattern(faceUtf8.c_str(), nullptr, bold);
+      std::optional<FaceFile> file = Match(pattern, &families, false);
+      FcPatternDestroy(pattern);
+      if (file) {
+        for (const std::string& family : families) {
+          if (NormalisedFaceName(family) == wanted) return file;
+        }
+      }
+    }
+    // 2. A well-known Windows name: a face of its style (Japanese for the gothic and mincho names).
+    if (style != FaceStyle::kNone) {
+      const bool japanese = style != FaceStyle::kMonospace;
+      FcPattern* pattern = NewPattern(GenericFamily(style), japanese ? "ja" : nullptr, bold);
+      std::optional<FaceFile> file = Match(pattern, nullptr, japanese);
+      FcPatternDestroy(pattern);
+      if (file) return file;
+    }
+    if (!allowSubstitute) return std::nullopt;
+    // 3. Any Japanese face, then any face.
+    for (bool japanese : {true, false}) {
+      FcPattern* pattern = NewPattern(GenericFamily(style), japanese ? "ja" : nullptr, bold);
+      std::optional<FaceFile> file = Match(pattern, nullptr, japanese);
+      FcPatternDestroy(pattern);
+      if (file) return file;
+    }
+    LogWarning("no font face can stand in for %s", faceUtf8.c_str());
+    return std::nullopt;
+  }
+
+  FT_Library library_ = nullptr;
+  FcConfig* config_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<GlyphRasterizer> CreateGlyphRasterizer() { return std::make_unique<FreeTypeRasterizer>(); }
+
+}  // namespace qvx
