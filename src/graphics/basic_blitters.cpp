@@ -2,22 +2,10 @@
 
 #include <cstring>
 
+#include "graphics/blit_rows.h"
 #include "graphics/screen.h"
 
 namespace qvx {
-namespace {
-
-const uint32_t* SourceRow32(const BlitSource& s, int y, int x) {
-  return reinterpret_cast<const uint32_t*>(s.pixels) + static_cast<size_t>(y) * s.width + x;
-}
-
-const uint8_t* SourceRow8(const uint8_t* base, const BlitSource& s, int y, int x) {
-  return base + static_cast<size_t>(y) * s.width + x;
-}
-
-uint32_t* TargetRow(const BlitTarget& t, int y, int x) { return t.pixels + static_cast<size_t>(y) * t.width + x; }
-
-}  // namespace
 
 BlitTarget ScreenTarget() {
   BlitTarget t;
@@ -29,19 +17,25 @@ BlitTarget ScreenTarget() {
 }
 
 void CBltBeta::Draw(const BlitRect& r, const BlitSource& s, const BlitTarget& t) const {
+  // A full-width rectangle from column 0 onto a target of the same stride is one block.
+  if (r.srcX == 0 && r.dstX == 0 && r.w == s.width && r.w == t.width) {
+    std::memcpy(TargetRow(t, r.dstY, 0), SourceRow32(s, r.srcY, 0), static_cast<size_t>(r.w) * r.h * 4);
+    return;
+  }
   for (int y = 0; y < r.h; ++y) {
     std::memcpy(TargetRow(t, r.dstY + y, r.dstX), SourceRow32(s, r.srcY + y, r.srcX), static_cast<size_t>(r.w) * 4);
   }
 }
 
 void CBlt::Draw(const BlitRect& r, const BlitSource& s, const BlitTarget& t) const {
-  const uint32_t key = *reinterpret_cast<const uint32_t*>(s.pixels);
+  const RowKernel row = FastRowKernels().colorKey;
+  RowArgs a;
+  a.n = r.w;
+  a.key = *reinterpret_cast<const uint32_t*>(s.pixels);
   for (int y = 0; y < r.h; ++y) {
-    const uint32_t* src = SourceRow32(s, r.srcY + y, r.srcX);
-    uint32_t* dst = TargetRow(t, r.dstY + y, r.dstX);
-    for (int x = 0; x < r.w; ++x) {
-      if (src[x] != key) dst[x] = src[x];
-    }
+    a.src = SourceRow32(s, r.srcY + y, r.srcX);
+    a.dst = TargetRow(t, r.dstY + y, r.dstX);
+    row(a);
   }
 }
 
@@ -65,15 +59,14 @@ void CBlt256::Draw(const BlitRect& r, const BlitSource& s, const BlitTarget& t) 
 }
 
 void CMaskBlt::Draw(const BlitRect& r, const BlitSource& s, const BlitTarget& t) const {
+  const RowKernel row = FastRowKernels().mask;
+  RowArgs a;
+  a.n = r.w;
   for (int y = 0; y < r.h; ++y) {
-    const uint32_t* src = SourceRow32(s, r.srcY + y, r.srcX);
-    const uint8_t* mask = SourceRow8(s.mask, s, r.srcY + y, r.srcX);
-    uint32_t* dst = TargetRow(t, r.dstY + y, r.dstX);
-    for (int x = 0; x < r.w; ++x) {
-      const uint32_t m = mask[x];
-      if (m == 0) continue;
-      dst[x] = m == 255 ? src[x] : MaskBlendPixel(src[x], dst[x], m);
-    }
+    a.src = SourceRow32(s, r.srcY + y, r.srcX);
+    a.mask = SourceRow8(s.mask, s, r.srcY + y, r.srcX);
+    a.dst = TargetRow(t, r.dstY + y, r.dstX);
+    row(a);
   }
 }
 

@@ -3,6 +3,7 @@
 // entry points of CPicture do the clipping and the argument checks; nothing here checks bounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qvx {
@@ -34,6 +35,19 @@ struct BlitSource {
   int height = 0;
   const uint32_t* palette = nullptr;
 };
+
+// Row starts inside a source and a target (the rectangle is already clipped).
+inline const uint32_t* SourceRow32(const BlitSource& s, int y, int x) {
+  return reinterpret_cast<const uint32_t*>(s.pixels) + static_cast<size_t>(y) * s.width + x;
+}
+inline const uint8_t* SourceRow8(const uint8_t* base, const BlitSource& s, int y, int x) {
+  return base + static_cast<size_t>(y) * s.width + x;
+}
+inline uint32_t* TargetRow(const BlitTarget& t, int y, int x) {
+  return t.pixels + static_cast<size_t>(y) * t.width + x;
+}
+// The colour key of a picture without a mask: its first (top-left) pixel.
+inline uint32_t ColorKeyOf(const BlitSource& s) { return *reinterpret_cast<const uint32_t*>(s.pixels); }
 
 // D = S.
 class CBltBeta {

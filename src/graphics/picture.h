@@ -121,7 +121,10 @@ class CPicture {
 
   // ---- Drawing entry points (into the screen buffer; they do not mark dirty rectangles) ----
   // Each returns 1 when it drew something, 0 when nothing was drawn (invalid picture, nothing left
-  // after clipping, a missing mask where one is needed, or its blitter not present).
+  // after clipping, an 8-bit picture where only 32-bit pictures are drawn, a missing mask where one
+  // is needed, or its blitter not present). Unless said otherwise an entry point needs a valid
+  // picture and clips the source to the valid rectangle, then to the screen's clip rectangle and
+  // the picture. Percentages are held to 0..100.
   // Opaque, colour key (top-left pixel) or mask (with useTransparency and a mask); 8-bit pictures
   // through their palette.
   int Put(int dstX, int dstY, int srcX, int srcY, int w, int h, bool useTransparency);
@@ -137,22 +140,37 @@ class CPicture {
   int MaskPutRowsFrom(int dstX, int dstY, int srcX, int srcY, int w, int h, const int* rowBounds);
   int MaskPutRowsTo(int dstX, int dstY, int srcX, int srcY, int w, int h, const int* rowBounds);
 
-  // Entry points whose pixel rules come with the rest of the blitter family. Until their blitters
-  // are created by CAllPicture they draw nothing and report 0.
+  // Translucent at percent: with a mask MaskTransPut, else every pixel but the colour key.
   int TransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent);
+  // Mask times percent; needs a mask.
   int MaskTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent);
+  // Translucent at percent, every pixel (mask and colour key not used).
   int TransPutAll(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent);
   int TransPutAll2(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent);
+  // Saturating add of every pixel.
   int AddPut(int dstX, int dstY, int srcX, int srcY, int w, int h);
+  // The source with signed channel offsets; with useTransparency through the mask, or skipping the
+  // colour key when there is none.
   int ColorAddPut(int dstX, int dstY, int srcX, int srcY, int w, int h, bool useTransparency, int red, int green,
                   int blue);
+  // Luminance transfer; the mask gives the level when there is one, else `level` (0..255).
   int YUVChangePut(int dstX, int dstY, int srcX, int srcY, int w, int h, bool swap, int level);
+  // Grey-scale copy, through the mask when there is one; 8-bit pictures through their palette.
   int GreyPut(int dstX, int dstY, int srcX, int srcY, int w, int h, bool useTransparency);
+  // A flat colour wherever the mask differs from its top-left byte. Needs a mask; no valid check.
   int ShapePut(int dstX, int dstY, int srcX, int srcY, int w, int h, int red, int green, int blue);
+  // Scaled copy of (srcX, srcY, srcW, srcH) into (dstX, dstY, dstW, dstH); a negative source size
+  // mirrors. No valid check; the blitter checks and clips (see stretch_blitter.h).
   int StretchPut(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW, int srcH, int percent,
                  bool useTransparency);
+  // Whole-screen fade from this picture (window at srcX, srcY) to `second` (window at secondX,
+  // secondY): percent 0 shows this picture, 100 the second. Both 32-bit and valid, each window of
+  // the screen's size inside its picture.
   int CrossFadePut(const CPicture& second, int percent, int srcX, int srcY, int secondX, int secondY);
+  // Whole-screen fade from the screen to this picture's window at (srcX, srcY).
   int ScreenFadePut(int percent, int srcX, int srcY);
+  // This masked picture at percent dissolving into `second` (masked, its source point (secondX,
+  // secondY) matching (srcX, srcY)) at secondPercent. Both clipped; no valid check.
   int ChangeTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, const CPicture& second, int secondX,
                      int secondY, int percent, int secondPercent);
 
@@ -163,6 +181,11 @@ class CPicture {
   void SetWholeValidRect();
   void ComputeValidRect();
   BlitSource Source() const;
+  // The drawing entry points' one preparation step (picture_draw.cpp): the checks named by `needs`
+  // (DrawNeeds), then ClipToValidRect and ClipToTarget. False when nothing is left to draw.
+  bool PrepareDraw(const BlitTarget& target, unsigned needs, BlitRect* r) const;
+  // The source for blitters that use the mask only when the picture has one.
+  BlitSource SourceWithMaskIfAny() const;
   int PutTo(const BlitTarget& target, int dstX, int dstY, int srcX, int srcY, int w, int h, bool useTransparency);
   int MaskPutRows(int dstX, int dstY, int srcX, int srcY, int w, int h, const int* rowBounds, bool from);
   // The parts of a load after the stream is open (picture_load.cpp).

@@ -1,5 +1,5 @@
-// The drawing entry points of CPicture: argument checks and clipping, then the blitter that holds
-// the pixel rule. Nothing is drawn outside the target's clip rectangle or read outside the picture.
+// The drawing entry points of CPicture: argument checks and clipping (one step, PrepareDraw, for all
+// of them but the stretch and the whole-screen fades), then the blitter that holds the pixel rule. Nothing is drawn outside the target's clip rectangle or read outside the picture.
 #include <algorithm>
 #include <cstdint>
 
@@ -30,6 +30,13 @@ bool NarrowBack(int64_t dstX, int64_t dstY, int64_t srcX, int64_t srcY, int64_t 
   *oH = static_cast<int>(h);
   return true;
 }
+
+// What an entry point needs of the picture before it clips (CPicture::PrepareDraw).
+enum DrawNeeds : unsigned {
+  kNeedValid = 1,  // the picture holds an image
+  kNeed32Bit = 2,  // not an 8-bit picture
+  kNeedMask = 4,   // has a mask
+};
 
 }  // namespace
 
@@ -102,13 +109,26 @@ bool CPicture::ClipToScreen(int* dstX, int* dstY, int* srcX, int* srcY, int* w, 
   return ClipToTarget(ScreenTarget(), dstX, dstY, srcX, srcY, w, h);
 }
 
+bool CPicture::PrepareDraw(const BlitTarget& target, unsigned needs, BlitRect* r) const {
+  if (pixels_ == nullptr || target.pixels == nullptr) return false;
+  if ((needs & kNeedValid) && !valid_) return false;
+  if ((needs & kNeed32Bit) && is8Bit_) return false;
+  if ((needs & kNeedMask) && (!hasMask_ || mask_ == nullptr)) return false;
+  return ClipToValidRect(&r->dstX, &r->dstY, &r->srcX, &r->srcY, &r->w, &r->h) &&
+         ClipToTarget(target, &r->dstX, &r->dstY, &r->srcX, &r->srcY, &r->w, &r->h);
+}
+
+BlitSource CPicture::SourceWithMaskIfAny() const {
+  BlitSource s = Source();
+  if (!hasMask_) s.mask = nullptr;
+  return s;
+}
+
 int CPicture::PutTo(const BlitTarget& target, int dstX, int dstY, int srcX, int srcY, int w, int h,
                     bool useTransparency) {
-  if (!valid_ || pixels_ == nullptr) return 0;
-  if (!ClipToValidRect(&dstX, &dstY, &srcX, &srcY, &w, &h)) return 0;
-  if (!ClipToTarget(target, &dstX, &dstY, &srcX, &srcY, &w, &h)) return 0;
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (!PrepareDraw(target, kNeedValid, &r)) return 0;
   const PictureBlitters& blitters = GetPictureBlitters();
-  const BlitRect r{dstX, dstY, srcX, srcY, w, h};
   const BlitSource s = Source();
   if (is8Bit_) {
     // 8-bit pictures always go through their palette (a mask, if any, is not used for them).
@@ -152,11 +172,10 @@ int CPicture::PutOnto(CPicture& target, int dstX, int dstY, int srcX, int srcY, 
 
 int CPicture::MaskPut(int dstX, int dstY, int srcX, int srcY, int w, int h) {
   const CMaskBlt* blitter = GetPictureBlitters().mask;
-  if (blitter == nullptr || pixels_ == nullptr || is8Bit_ || !hasMask_ || mask_ == nullptr) return 0;
-  if (!ClipToValidRect(&dstX, &dstY, &srcX, &srcY, &w, &h)) return 0;
   const BlitTarget target = ScreenTarget();
-  if (!ClipToTarget(target, &dstX, &dstY, &srcX, &srcY, &w, &h)) return 0;
-  blitter->Draw(BlitRect{dstX, dstY, srcX, srcY, w, h}, Source(), target);
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeed32Bit | kNeedMask, &r)) return 0;
+  blitter->Draw(r, Source(), target);
   return 1;
 }
 
@@ -212,11 +231,17 @@ int CPicture::RasterPut(const int* rowOffsets, int baseX, int dstY, int srcX, in
 }
 
 int CPicture::MaskPutRows(int dstX, int dstY, int srcX, int srcY, int w, int h, const int* rowBounds, bool from) {
-  if (rowBounds == nullptr || !valid_ || pixels_ == nullptr || is8Bit_ || !hasMask_ || mask_ == nullptr) return 0;
+  if (rowBounds == nullptr) return 0;
   const int firstSrcY = srcY;
-  if (!ClipToValidRect(&dstX, &dstY, &srcX, &srcY, &w, &h)) return 0;
   const BlitTarget target = ScreenTarget();
-  if (!ClipToTarget(target, &dstX, &dstY, &srcX, &srcY, &w, &h)) return 0;
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (!PrepareDraw(target, kNeedValid | kNeed32Bit | kNeedMask, &r)) return 0;
+  dstX = r.dstX;
+  dstY = r.dstY;
+  srcX = r.srcX;
+  srcY = r.srcY;
+  w = r.w;
+  h = r.h;
   const int64_t skipped = int64_t{srcY} - firstSrcY;  // rows cut at the top
   const uint32_t* pixels = GetPixels();
   int drawn = 0;
@@ -250,21 +275,162 @@ int CPicture::MaskPutRowsTo(int dstX, int dstY, int srcX, int srcY, int w, int h
   return MaskPutRows(dstX, dstY, srcX, srcY, w, h, rowBounds, false);
 }
 
-// The entry points below need blitters that CAllPicture does not create yet (translucency,
-// additive, colour offset, luminance, grey, shape, stretch, cross-fade, dissolve). Like any entry
-// point whose blitter is missing, they draw nothing and report 0.
-int CPicture::TransPut(int, int, int, int, int, int, int) { return 0; }
-int CPicture::MaskTransPut(int, int, int, int, int, int, int) { return 0; }
-int CPicture::TransPutAll(int, int, int, int, int, int, int) { return 0; }
-int CPicture::TransPutAll2(int, int, int, int, int, int, int) { return 0; }
-int CPicture::AddPut(int, int, int, int, int, int) { return 0; }
-int CPicture::ColorAddPut(int, int, int, int, int, int, bool, int, int, int) { return 0; }
-int CPicture::YUVChangePut(int, int, int, int, int, int, bool, int) { return 0; }
-int CPicture::GreyPut(int, int, int, int, int, int, bool) { return 0; }
-int CPicture::ShapePut(int, int, int, int, int, int, int, int, int) { return 0; }
-int CPicture::StretchPut(int, int, int, int, int, int, int, int, int, bool) { return 0; }
-int CPicture::CrossFadePut(const CPicture&, int, int, int, int, int) { return 0; }
-int CPicture::ScreenFadePut(int, int, int) { return 0; }
-int CPicture::ChangeTransPut(int, int, int, int, int, int, const CPicture&, int, int, int, int) { return 0; }
+int CPicture::TransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent) {
+  if (hasMask_ && mask_ != nullptr) return MaskTransPut(dstX, dstY, srcX, srcY, w, h, percent);
+  const CTransLucentBlt2* blitter = GetPictureBlitters().transKey;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit, &r)) return 0;
+  blitter->Draw(r, Source(), target, percent);
+  return 1;
+}
+
+int CPicture::MaskTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent) {
+  const CTransLucentBlt3* blitter = GetPictureBlitters().transMask;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit | kNeedMask, &r)) return 0;
+  blitter->Draw(r, Source(), target, percent);
+  return 1;
+}
+
+int CPicture::TransPutAll(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent) {
+  const CTransLucentBlt* blitter = GetPictureBlitters().trans;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit, &r)) return 0;
+  blitter->Draw(r, Source(), target, percent);
+  return 1;
+}
+
+int CPicture::TransPutAll2(int dstX, int dstY, int srcX, int srcY, int w, int h, int percent) {
+  const CTransLucentBlt0* blitter = GetPictureBlitters().trans0;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit, &r)) return 0;
+  blitter->Draw(r, Source(), target, percent);
+  return 1;
+}
+
+int CPicture::AddPut(int dstX, int dstY, int srcX, int srcY, int w, int h) {
+  const CAddBlt* blitter = GetPictureBlitters().add;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit, &r)) return 0;
+  blitter->Draw(r, Source(), target);
+  return 1;
+}
+
+int CPicture::ColorAddPut(int dstX, int dstY, int srcX, int srcY, int w, int h, bool useTransparency, int red,
+                          int green, int blue) {
+  const CColorAddBlt* blitter = GetPictureBlitters().colorAdd;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit, &r)) return 0;
+  blitter->Draw(r, SourceWithMaskIfAny(), target, useTransparency, red, green, blue);
+  return 1;
+}
+
+int CPicture::YUVChangePut(int dstX, int dstY, int srcX, int srcY, int w, int h, bool swap, int level) {
+  const CYUVChangeBlt* blitter = GetPictureBlitters().yuvChange;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid | kNeed32Bit, &r)) return 0;
+  blitter->Draw(r, SourceWithMaskIfAny(), target, swap, level);
+  return 1;
+}
+
+int CPicture::GreyPut(int dstX, int dstY, int srcX, int srcY, int w, int h, bool useTransparency) {
+  const CGreyBlt* blitter = GetPictureBlitters().grey;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedValid, &r)) return 0;
+  if (is8Bit_) {
+    if (palette_ == nullptr) return 0;
+    blitter->Draw(r, Source(), target, useTransparency, true);
+  } else {
+    blitter->Draw(r, SourceWithMaskIfAny(), target, useTransparency, false);
+  }
+  return 1;
+}
+
+int CPicture::ShapePut(int dstX, int dstY, int srcX, int srcY, int w, int h, int red, int green, int blue) {
+  const CShapeBlt* blitter = GetPictureBlitters().shape;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || !PrepareDraw(target, kNeedMask, &r)) return 0;
+  blitter->Draw(r, Source(), target, red, green, blue);
+  return 1;
+}
+
+int CPicture::StretchPut(int dstX, int dstY, int dstW, int dstH, int srcX, int srcY, int srcW, int srcH, int percent,
+                         bool useTransparency) {
+  const CStretchBlt* blitter = GetPictureBlitters().stretch;
+  if (blitter == nullptr || pixels_ == nullptr || is8Bit_) return 0;
+  const StretchRequest q{dstX, dstY, dstW, dstH, srcX, srcY, srcW, srcH, percent, useTransparency};
+  return blitter->Draw(q, SourceWithMaskIfAny(), ScreenTarget()) ? 1 : 0;
+}
+
+namespace {
+
+// A window of the target's size at (x, y) inside the picture, which must be a valid 32-bit one.
+bool WindowFits(const CPicture& p, int x, int y, const BlitTarget& t) {
+  if (!p.IsValid() || p.IsEmpty() || p.Is8Bit()) return false;
+  return x >= 0 && y >= 0 && int64_t{x} + t.width <= p.GetWidth() && int64_t{y} + t.height <= p.GetHeight();
+}
+
+}  // namespace
+
+int CPicture::CrossFadePut(const CPicture& second, int percent, int srcX, int srcY, int secondX, int secondY) {
+  const COverrapBlt* blitter = GetPictureBlitters().overlap;
+  const BlitTarget target = ScreenTarget();
+  if (blitter == nullptr || target.pixels == nullptr) return 0;
+  if (!WindowFits(*this, srcX, srcY, target) || !WindowFits(second, secondX, secondY, target)) return 0;
+  blitter->CrossFade(Source(), srcX, srcY, second.Source(), secondX, secondY, percent, target);
+  return 1;
+}
+
+int CPicture::ScreenFadePut(int percent, int srcX, int srcY) {
+  const COverrapBlt* blitter = GetPictureBlitters().overlap;
+  const BlitTarget target = ScreenTarget();
+  if (blitter == nullptr || target.pixels == nullptr || !WindowFits(*this, srcX, srcY, target)) return 0;
+  blitter->ScreenFade(Source(), srcX, srcY, percent, target);
+  return 1;
+}
+
+int CPicture::ChangeTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, const CPicture& second,
+                             int secondX, int secondY, int percent, int secondPercent) {
+  const CChangeTransLucentBlt* blitter = GetPictureBlitters().changeTrans;
+  const BlitTarget target = ScreenTarget();
+  BlitRect r{dstX, dstY, srcX, srcY, w, h};
+  if (blitter == nullptr || second.pixels_ == nullptr || second.is8Bit_ || !second.hasMask_ ||
+      second.mask_ == nullptr) {
+    return 0;
+  }
+  if (!PrepareDraw(target, kNeed32Bit | kNeedMask, &r)) return 0;
+  // The second source moves with the first; then it is held inside the second picture, the first
+  // source and the destination moving with it.
+  int64_t bx = int64_t{secondX} + (r.srcX - int64_t{srcX}), by = int64_t{secondY} + (r.srcY - int64_t{srcY});
+  int64_t ww = r.w, hh = r.h;
+  int64_t shiftX = 0, shiftY = 0;
+  if (bx < 0) shiftX = -bx;
+  if (by < 0) shiftY = -by;
+  bx += shiftX;
+  by += shiftY;
+  ww -= shiftX;
+  hh -= shiftY;
+  ww = std::min<int64_t>(ww, second.width_ - bx);
+  hh = std::min<int64_t>(hh, second.height_ - by);
+  if (ww <= 0 || hh <= 0) return 0;
+  r.srcX += static_cast<int>(shiftX);
+  r.dstX += static_cast<int>(shiftX);
+  r.srcY += static_cast<int>(shiftY);
+  r.dstY += static_cast<int>(shiftY);
+  r.w = static_cast<int>(ww);
+  r.h = static_cast<int>(hh);
+  blitter->Draw(r, Source(), second.Source(), static_cast<int>(bx), static_cast<int>(by), target, percent,
+                secondPercent);
+  return 1;
+}
 
 }  // namespace qvx

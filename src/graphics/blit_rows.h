@@ -1,0 +1,57 @@
+// Row loops shared by the blitters: each walks one row of n pixels with one pixel rule. Every rule
+// has a plain reference loop and, where the machine has SSE2, a vector loop that must give the same
+// bytes (the tests compare the two over random rows). The blitters call FastRowKernels(); the plain
+// set stays as the reference.
+#pragma once
+
+#include <cstdint>
+
+namespace qvx {
+
+// One row: n pixels of destination and source, the source's mask bytes (rules that use a mask),
+// per-pixel weights (the weighted rule), the colour key and the weight e in 256ths.
+struct RowArgs {
+  uint32_t* dst = nullptr;
+  const uint32_t* src = nullptr;
+  const uint8_t* mask = nullptr;
+  const uint16_t* weights = nullptr;
+  int n = 0;
+  uint32_t key = 0;
+  uint32_t e = 0;  // 0..256
+};
+
+using RowKernel = void (*)(const RowArgs& a);
+
+// Weights of the weighted rule beyond the plain 0..255 blend weights.
+inline constexpr uint16_t kWeightCopy = 256;    // D = S
+inline constexpr uint16_t kWeightSkip = 0xFFFF;  // D left
+
+// Per colour byte, S source, D destination, M mask byte:
+struct BlitRowKernels {
+  RowKernel opaque;    // D = S
+  RowKernel colorKey;  // D = S unless S == key
+  RowKernel mask;      // M = 0: left; M = 255: D = S; else ((S * M) >> 8) + ((D * (256 - M)) >> 8)
+  RowKernel trans;     // D = (S * e + D * (256 - e)) >> 8
+  RowKernel transKey;  // as trans, pixels equal to key left
+  // M = 0: left; M = 255: as trans; else a = (M * e) >> 8, D = (S * a + D * (255 - a)) >> 8
+  RowKernel transMask;
+  RowKernel add;  // D = min(255, D + S)
+  // W = weights[x]: kWeightSkip left, kWeightCopy D = S, else ((S * W) >> 8) + ((D * (255 - W)) >> 8)
+  RowKernel weighted;
+};
+
+const BlitRowKernels& PlainRowKernels();
+// The vector loops where the build has them (SSE2), else the plain ones.
+const BlitRowKernels& FastRowKernels();
+// True when FastRowKernels() are vector loops.
+bool HasVectorRowKernels();
+
+// A percentage in 256ths: percent * 256 / 100 with integer division, the percentage first held to
+// 0..100 so that no weight is ever negative or above 256.
+inline uint32_t PercentTo256(int percent) {
+  if (percent < 0) percent = 0;
+  if (percent > 100) percent = 100;
+  return static_cast<uint32_t>(percent) * 256 / 100;
+}
+
+}  // namespace qvx

@@ -1,0 +1,210 @@
+// The vector row loops: four pixels per step, each colour byte widened to a 16-bit lane, multiplied,
+// shifted and packed back with unsigned saturation, as the reference loops do one byte at a time.
+// The last one to three pixels of a row go through the reference loop. Without SSE2 the fast set
+// is the plain one.
+#include "graphics/blit_rows.h"
+
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace qvx {
+
+#ifdef __SSE2__
+namespace {
+
+inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+// Where `select` has all bits set take a, else b.
+inline __m128i Select(__m128i select, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(select, a), _mm_andnot_si128(select, b));
+}
+
+inline uint32_t LoadMask4(const uint8_t* m) {
+  uint32_t v;
+  std::memcpy(&v, m, 4);
+  return v;
+}
+
+// Four mask bytes spread so that each covers the four bytes of its pixel.
+inline __m128i SpreadMask(uint32_t m4) {
+  const __m128i m = _mm_cvtsi32_si128(static_cast<int>(m4));
+  const __m128i m2 = _mm_unpacklo_epi8(m, m);
+  return _mm_unpacklo_epi16(m2, m2);
+}
+
+// The rest of a row (fewer than four pixels) through the reference loop.
+inline void Tail(RowKernel plain, const RowArgs& a, int done) {
+  if (done >= a.n) return;
+  RowArgs rest = a;
+  rest.dst += done;
+  rest.src += done;
+  if (rest.mask != nullptr) rest.mask += done;
+  if (rest.weights != nullptr) rest.weights += done;
+  rest.n = a.n - done;
+  plain(rest);
+}
+
+void OpaqueRow(const RowArgs& a) { std::memcpy(a.dst, a.src, static_cast<size_t>(a.n) * 4); }
+
+void ColorKeyRow(const RowArgs& a) {
+  const __m128i key = _mm_set1_epi32(static_cast<int>(a.key));
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) {
+    const __m128i s = Load(a.src + x);
+    const __m128i isKey = _mm_cmpeq_epi32(s, key);
+    if (_mm_movemask_epi8(isKey) == 0xFFFF) continue;
+    Store(a.dst + x, Select(isKey, Load(a.dst + x), s));
+  }
+  Tail(PlainRowKernels().colorKey, a, x);
+}
+
+void MaskRow(const RowArgs& a) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi8(-1);
+  const __m128i w256 = _mm_set1_epi16(256);
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) {
+    const uint32_t m4 = LoadMask4(a.mask + x);
+    if (m4 == 0) continue;
+    const __m128i s = Load(a.src + x);
+    if (m4 == 0xFFFFFFFFu) {
+      Store(a.dst + x, s);
+      continue;
+    }
+    const __m128i d = Load(a.dst + x);
+    const __m128i m = SpreadMask(m4);
+    const __m128i mLo = _mm_unpacklo_epi8(m, zero), mHi = _mm_unpackhi_epi8(m, zero);
+    // ((S * M) >> 8) + ((D * (256 - M)) >> 8); both products fit in 16 bits.
+    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mLo), 8),
+                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w256, mLo)), 8));
+    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mHi), 8),
+                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w256, mHi)), 8));
+    // M = 255 copies the source exactly (the blend would not); M = 0 keeps D through the blend.
+    Store(a.dst + x, Select(_mm_cmpeq_epi8(m, ones), s, _mm_packus_epi16(lo, hi)));
+  }
+  Tail(PlainRowKernels().mask, a, x);
+}
+
+// (S * e + D * (256 - e)) >> 8 for four pixels; the sum stays below 65536.
+inline __m128i Trans4(__m128i s, __m128i d, __m128i e, __m128i rest) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), e),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)),
+                                    8);
+  const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), e),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)),
+                                    8);
+  return _mm_packus_epi16(lo, hi);
+}
+
+void TransRow(const RowArgs& a) {
+  const __m128i e = _mm_set1_epi16(static_cast<int16_t>(a.e));
+  const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(256 - a.e));
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) Store(a.dst + x, Trans4(Load(a.src + x), Load(a.dst + x), e, rest));
+  Tail(PlainRowKernels().trans, a, x);
+}
+
+void TransKeyRow(const RowArgs& a) {
+  const __m128i e = _mm_set1_epi16(static_cast<int16_t>(a.e));
+  const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(256 - a.e));
+  const __m128i key = _mm_set1_epi32(static_cast<int>(a.key));
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) {
+    const __m128i s = Load(a.src + x);
+    const __m128i isKey = _mm_cmpeq_epi32(s, key);
+    if (_mm_movemask_epi8(isKey) == 0xFFFF) continue;
+    const __m128i d = Load(a.dst + x);
+    Store(a.dst + x, Select(isKey, d, Trans4(s, d, e, rest)));
+  }
+  Tail(PlainRowKernels().transKey, a, x);
+}
+
+void TransMaskRow(const RowArgs& a) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_set1_epi8(-1);
+  const __m128i e = _mm_set1_epi16(static_cast<int16_t>(a.e));
+  const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(256 - a.e));
+  const __m128i w255 = _mm_set1_epi16(255);
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) {
+    const uint32_t m4 = LoadMask4(a.mask + x);
+    if (m4 == 0) continue;
+    const __m128i s = Load(a.src + x);
+    const __m128i d = Load(a.dst + x);
+    const __m128i full = Trans4(s, d, e, rest);  // the rule at M = 255
+    if (m4 == 0xFFFFFFFFu) {
+      Store(a.dst + x, full);
+      continue;
+    }
+    const __m128i m = SpreadMask(m4);
+    // a = (M * e) >> 8, then (S * a + D * (255 - a)) >> 8; the sum stays below 65536.
+    const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(m, zero), e), 8);
+    const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(m, zero), e), 8);
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w255, aLo))),
+                                      8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w255, aHi))),
+                                      8);
+    __m128i out = Select(_mm_cmpeq_epi8(m, ones), full, _mm_packus_epi16(lo, hi));
+    out = Select(_mm_cmpeq_epi8(m, zero), d, out);
+    Store(a.dst + x, out);
+  }
+  Tail(PlainRowKernels().transMask, a, x);
+}
+
+void AddRow(const RowArgs& a) {
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) Store(a.dst + x, _mm_adds_epu8(Load(a.dst + x), Load(a.src + x)));
+  Tail(PlainRowKernels().add, a, x);
+}
+
+// Two pixels' worth of 16-bit lanes: ((S * W) >> 8) + ((D * (255 - W)) >> 8), with the lanes of
+// skipped pixels kept from D and those of copied pixels taken from S.
+inline __m128i Weighted2(__m128i s16, __m128i d16, __m128i w) {
+  const __m128i skip = _mm_cmpeq_epi16(w, _mm_set1_epi16(-1));
+  const __m128i copy = _mm_cmpeq_epi16(w, _mm_set1_epi16(static_cast<int16_t>(kWeightCopy)));
+  const __m128i blend = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, w), 8),
+                                      _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), w)), 8));
+  return Select(skip, d16, Select(copy, s16, blend));
+}
+
+void WeightedRow(const RowArgs& a) {
+  const __m128i zero = _mm_setzero_si128();
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) {
+    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a.weights + x));
+    const __m128i w2 = _mm_unpacklo_epi16(w, w);      // w0 w0 w1 w1 w2 w2 w3 w3
+    const __m128i w01 = _mm_unpacklo_epi32(w2, w2);   // w0 x4, w1 x4
+    const __m128i w23 = _mm_unpackhi_epi32(w2, w2);   // w2 x4, w3 x4
+    const __m128i s = Load(a.src + x);
+    const __m128i d = Load(a.dst + x);
+    const __m128i lo = Weighted2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), w01);
+    const __m128i hi = Weighted2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), w23);
+    Store(a.dst + x, _mm_packus_epi16(lo, hi));
+  }
+  Tail(PlainRowKernels().weighted, a, x);
+}
+
+}  // namespace
+
+const BlitRowKernels& FastRowKernels() {
+  static const BlitRowKernels kernels{OpaqueRow, ColorKeyRow, MaskRow, TransRow,
+                                      TransKeyRow, TransMaskRow, AddRow, WeightedRow};
+  return kernels;
+}
+bool HasVectorRowKernels() { return true; }
+
+#else
+
+const BlitRowKernels& FastRowKernels() { return PlainRowKernels(); }
+bool HasVectorRowKernels() { return false; }
+
+#endif
+
+}  // namespace qvx
