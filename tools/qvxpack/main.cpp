@@ -25,6 +25,9 @@ const Command* const kCommands[] = {
     &kVoicePackCommand,
     &kUnvoiceCommand,
     &kSysfileCommand,
+    &kMftCommand,
+    &kUnmftCommand,
+    &kPictogramsCommand,
 };
 
 void PrintUsage(std::FILE* out) {
