@@ -12,6 +12,7 @@
 #include "platform/text_codec.h"
 #include "shell/common_general.h"
 #include "shell/common_nothing.h"
+#include "scenario/game_message_host.h"
 
 namespace qvx {
 namespace {
@@ -27,6 +28,7 @@ struct ModeFactory {
 };
 const ModeFactory kModeFactories[] = {
     {mode::kNothing, [](CGame* g) -> std::unique_ptr<CCommonGeneral> { return std::make_unique<CCommonNothing>(g); }},
+    {mode::kPrintMessage, [](CGame* g) { return CreatePrintMessageMode(g); }},
 };
 
 // Modes served outside the built-in set unless "%sIsDefault" says otherwise.
@@ -47,6 +49,7 @@ CGame::CGame(Platform& platform, CCommonSystemFile* systemFile, int screenWidth,
 CGame::~CGame() {
   if (sound_) sound_->Shutdown();
   for (auto& m : modes_) m.reset();
+  messageParts_.reset();
   if (setupComplete_) ShutdownGraphics();
 }
 
@@ -161,7 +164,9 @@ bool CGame::Setup() {
 
   // 15. Sound device, music, voices, effect channels and system sounds.
   SetupSound();
-  // 14, 16-17: fonts and floating layers join here.
+  // 16. Fonts: the renderer, with the message mode's backlog store and text parts.
+  messageParts_ = std::make_unique<GameMessageParts>(this);
+  // 14, 17: floating layers join here.
 
   // 18. Boss screen, input state.
   bossComingType_ = GameInt("bossComingType", 0);

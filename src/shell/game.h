@@ -29,6 +29,7 @@ namespace qvx {
 class CCommonSystemFile;
 class CCommonGeneral;
 class CPicture;
+class GameMessageParts;
 
 // The script command set, the window-level hooks and the frame hooks a derived game can fill;
 // CGame leaves the hooks empty.
@@ -163,6 +164,16 @@ class CGame : public CGameCallBack,
   void StartQuickFastForward(bool stopAtUnseenFilm);
   int GetMessageKindState() const { return messageKind_; }
   int GetCurrentMessageNumber() const { return currentMessage_; }
+  // The message mode's parts (backlog store, font, text renderer, plain window box); null before Setup.
+  GameMessageParts* GetMessageParts() { return messageParts_.get(); }
+  // Script-set states the message mode obeys (commands 0x33330057..5A), the skip key, the last frame.
+  int GetForcedAuto() const { return forcedAuto_; }
+  bool AreClicksDisabled() const { return clicksDisabled_ != 0; }
+  bool IsSkipDisabled() const { return skipDisabled_ != 0; }
+  bool AreMenusDisabled() const { return menusDisabled_ != 0; }
+  int GetCutInMode() const { return cutInMode_; }
+  void SetSkipKey(bool on) { skipKeyState_ = on ? 1 : 0; }
+  int GetLastFrameMs() const { return lastFrameMs_; }
   CPicture* GetLayerPicture(int layer);
   const std::string& GetLayerPictureName(int layer) const;
   int GetHiddenLayerMask() const { return hiddenLayers_; }
@@ -183,6 +194,8 @@ class CGame : public CGameCallBack,
   bool IsSkippingText() const override { return skipKeyState_ != 0; }
   bool SkipPassesUnread() const override;
   void MarkVoiceHeard(int character) override;
+  void SetVoiceWait(int milliseconds) override;
+  void RecordVoiceInBacklog(const std::string& name) override;
   const uint32_t* GetVoiceCutWords() const override;
   GameSound* GetSound() { return sound_.get(); }
   // System parameters by number (volumes, switches and the other settings of the system file).
@@ -338,7 +351,9 @@ class CGame : public CGameCallBack,
   void SetupScripts();
   void LoadScriptLists();
   void LoadPictureToLayer(int layer, std::string_view name, bool preload);
-  void HandleMessage(int32_t code, int32_t number, const char* text);
+  void HandleMessage(int32_t code, int32_t number, const char* text, int32_t cutinChara);
+  std::unique_ptr<GameMessageParts> messageParts_;
+  int lastFrameMs_ = 0;
   int LookUpFunction(const char* name) const;
   std::unique_ptr<ScriptLayers> scriptLayers_;
   std::unique_ptr<CBackScript> backScript_;

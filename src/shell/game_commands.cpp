@@ -5,6 +5,7 @@
 #include "platform/log.h"
 #include "shell/common_general.h"
 #include "shell/game.h"
+#include "scenario/print_message.h"
 
 namespace qvx {
 namespace {
@@ -58,7 +59,7 @@ constexpr int32_t kGameCommand = 0x3333005E;
 
 }  // namespace
 
-void CGame::HandleMessage(int32_t kind, int32_t number, const char*) {
+void CGame::HandleMessage(int32_t kind, int32_t number, const char* text, int32_t cutinChara) {
   messageKind_ = kind == code::kMessage1 ? 1 : 0;
   if (messageKindOverride_ != -1) {
     messageKind_ = messageKindOverride_;
@@ -72,7 +73,11 @@ void CGame::HandleMessage(int32_t kind, int32_t number, const char*) {
     Resume();
     return;
   }
-  // The message mode takes the text here once it exists; until then the request stands.
+  // The message mode takes kind, id (script of the current layer x 65536 + message number) and text.
+  if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) {
+    printMessage->SetMessage(kind, static_cast<int32_t>(static_cast<uint32_t>(script) << 16 | (number & 0xFFFF)),
+                             text ? text : "", cutinChara);
+  }
   if (currentMode_ != mode::kPrintMessage) SetNextMode(mode::kPrintMessage);
   qvx::RequestFullRedraw();
 }
@@ -81,7 +86,7 @@ void CGame::OnCommandName(int32_t commandCode, int32_t, const char* name) {
   if (commandCode == code::kVoice) voiceName_ = name ? name : "";
 }
 
-void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptData& data, int32_t) {
+void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptData& data, int32_t extra) {
   std::span<const int32_t> values = data.values;
   const bool quiet = fastForward_.on && fastForward_.quiet;
   int layer = scriptLayers_ ? scriptLayers_->GetCurrentLayer() : 0;
@@ -90,14 +95,18 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
     case code::kMessage1:
     case code::kMessage2:
     case code::kMessage3:
-      HandleMessage(commandCode, countOrValue, data.text);
+      HandleMessage(commandCode, countOrValue, data.text, extra);
       break;
     case code::kWait:
       if (backScript_ && backScript_->IsInUse()) {
         backScript_->BeginWait(ScriptValueOr(values, 0, 0));
-      } else if (!fastForward_.on && ScriptValueOr(values, 0, 0) > 0) {
-        // The message mode counts the wait down once it exists.
-        SetNextMode(mode::kPrintMessage);
+      } else {
+        // The message mode counts the wait down (a wait of 0 only draws it once).
+        int frames = ScriptValueOr(values, 0, 0);
+        if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) {
+          printMessage->SetWait(frames);
+        }
+        if (!fastForward_.on && frames > 0) SetNextMode(mode::kPrintMessage);
       }
       break;
     case code::kTransition:
@@ -105,6 +114,9 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
         backScript_->BeginTransition(ScriptValueOr(values, 0, 0), ScriptValueOr(values, 1, 1));
       } else if (!quiet) {
         if (CPicture* capture = GetCapturePicture(1)) capture->CaptureScreen();
+        if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) {
+          printMessage->SetOverrap(ScriptValueOr(values, 0, 0), ScriptValueOr(values, 1, 1));
+        }
         SetNextMode(mode::kPrintMessage);
       }
       break;
@@ -276,6 +288,9 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
     }
     case code::kCutIn:
       cutInMode_ = countOrValue;
+      if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) {
+        printMessage->SetCutinMode(countOrValue);
+      }
       break;
     case code::kSkipFilm:
       if (countOrValue == 1) skipFilmEnabled_ = 1;

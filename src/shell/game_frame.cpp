@@ -56,6 +56,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   // 1.
   if (quitRequested_) return 0;
   int elapsed = static_cast<int>(elapsedMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsedMs);
+  lastFrameMs_ = elapsed;
 
   // 3. Frame-skip control.
   frameSkip_.BeginFrame(elapsed);

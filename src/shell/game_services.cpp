@@ -3,6 +3,7 @@
 // else until its subsystem connects here.
 #include "persist/system_file.h"
 #include "platform/log.h"
+#include "scenario/game_message_host.h"
 #include "shell/game.h"
 #include "shell/mode_table.h"
 
@@ -51,6 +52,14 @@ bool CGame::IsSoundKindOn(SoundKind kind) const { return GetSystemParameter(Swit
 int CGame::GetSoundKindVolume(SoundKind kind) const { return GetSystemParameter(VolumeParameterOf(kind)); }
 
 bool CGame::SkipPassesUnread() const { return GetSystemParameter(2) == 1; }
+
+void CGame::SetVoiceWait(int milliseconds) {
+  if (messageParts_) messageParts_->host.NoteMessageVoice(milliseconds);
+}
+
+void CGame::RecordVoiceInBacklog(const std::string& name) {
+  if (messageParts_) messageParts_->backlog.SetVoice(name);
+}
 
 void CGame::MarkVoiceHeard(int character) {
   if (systemFile_ != nullptr) systemFile_->SetVoiceHeard(character);

@@ -1,0 +1,562 @@
+#include "scenario/print_message.h"
+
+#include <algorithm>
+
+#include "shell/mode_table.h"
+
+namespace qvx {
+namespace {
+
+constexpr int kCompleteBudget = 10000;
+
+uint32_t ReadColour(const CNameList& list, const char* r, const char* g, const char* b, uint32_t colour) {
+  int red = static_cast<int>(colour >> 16 & 0xFF), green = static_cast<int>(colour >> 8 & 0xFF),
+      blue = static_cast<int>(colour & 0xFF);
+  list.GetSettingInt(&red, r);
+  list.GetSettingInt(&green, g);
+  list.GetSettingInt(&blue, b);
+  return static_cast<uint32_t>(std::clamp(red, 0, 255)) << 16 | static_cast<uint32_t>(std::clamp(green, 0, 255)) << 8 |
+         static_cast<uint32_t>(std::clamp(blue, 0, 255));
+}
+
+}  // namespace
+
+void PrintMessageSettings::Read(const CNameList& list, int screenHeight) {
+  auto get = [&](const char* key, int fallback) {
+    int value = fallback;
+    list.GetSettingInt(&value, key);
+    return value;
+  };
+  fontSize = std::clamp(get("fontSize", 24), 1, 64);
+  printX = get("printX", 100);
+  printY = get("printY", 100);
+  nextX = get("nextX", 0);
+  nextY = get("nextY", fontSize + 6);
+  space = get("space", 1);
+  lPrintX = get("LPrintX", 100);
+  lPrintY = get("LPrintY", 100);
+  lNextX = get("LNextX", nextX);
+  lNextY = get("LNextY", nextY);
+  wheelDownIsClick = get("wheelDownIsClick", 0);
+  const bool custom = get("colorCustomFlag", 0) != 0;
+  if (custom) {
+    colour = ReadColour(list, "colorR", "colorG", "colorB", colour);
+    shade = ReadColour(list, "shadeColorR", "shadeColorG", "shadeColorB", shade);
+  }
+  autoNameWindowFlag = get("autoNameWindowFlag", 0);
+  autoMessageWaitVoiceFlag = get("autoMessageWaitVoiceFlag", 0);
+  windowMessageNumber = ClampPageLimit(get("windowMessageNumber", 4));
+  // The default divides by the full page's line step: a step of 0 gives the whole page instead.
+  int fullDefault = lNextY != 0 ? (screenHeight - lPrintY) / lNextY - 1 : kPageLines;
+  fullMessageNumber = ClampPageLimit(get("fullMessageNumber", fullDefault));
+  nameFlag = get("nameFlag", 1);
+  nameX = get("nameX", printX - nextX);
+  nameY = get("nameY", printY - nextY);
+  nameCenterFlag = get("nameCenterFlag", 1);
+  nameLengthMax = std::clamp(get("nameLengthMax", 5), 0, kMaxLineCells);
+  nameFontSize = std::clamp(get("nameFontSize", 20), 1, 64);
+  nameSpace = get("nameSpace", 1);
+  if (nameFlag != 0 && custom) {
+    nameColour = ReadColour(list, "nameColorR", "nameColorG", "nameColorB", nameColour);
+    nameShade = ReadColour(list, "nameShadeColorR", "nameShadeColorG", "nameShadeColorB", nameShade);
+  }
+  drawOverrapOptionFlag = get("drawOverrapOptionFlag", 1);
+  voiceLastWait = get("voiceLastWait", 500);
+  autoMessageVoiceLastWait = get("autoMessageVoiceLastWait", voiceLastWait);
+  noVoiceLastWait = get("noVoiceLastWait", 2000);
+  nameColorChangeFlag = get("nameColorChangeFlag", 1);
+  list.GetSettingString(&nameColorFileName, "nameColorFileName");
+  if (get("customMessageSpeed", 0) != 0) {
+    for (int i = 0; i < kMessageSpeedCount; ++i) {
+      std::string key = "messageSpeed" + std::to_string(i + 1);
+      speeds[static_cast<size_t>(i)] = get(key.c_str(), speeds[static_cast<size_t>(i)]);
+    }
+  }
+  // The cut-in pictures are used in turn over this many slots: at least one.
+  cutinWindowBufferNumber = std::max(1, get("cutinWindowBufferNumber", 4));
+  list.GetSettingString(&filenameCutin, "filenameCutin");
+  cutinNamePrintFlag = get("cutinNamePrintFlag", 0);
+  autoMessageLastWait = get("autoMessageLastWait", 2000);
+  backlogSound = get("backlogSound", -1);
+}
+
+CCommonPrintMessage::CCommonPrintMessage(CGame* game, MessageHost* host, MessageTextRenderer* renderer,
+                                         MessageWindowPainter* painter, int screenWidth, int screenHeight)
+    : CCommonGeneral(game, "PrintMessage"),
+      host_(host),
+      renderer_(renderer),
+      painter_(painter),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight) {
+  ReadFadeSettings();
+  ReadMustPrintAll();
+  settings_.Read(list_, screenHeight);
+  speed_ = CharacterBudget(settings_.speeds);
+  if (settings_.nameColorChangeFlag != 0 || settings_.autoNameWindowFlag != 0) {
+    nameColours_.Load(settings_.nameColorFileName);
+  }
+  cutinFeature_ = host_->IsCutinFeatureOn();
+  if (cutinFeature_) cutinTable_.Load("spt\\cutinChara.xtx");
+  markup_.colour = settings_.colour;
+}
+
+CCommonPrintMessage::~CCommonPrintMessage() = default;
+
+bool CCommonPrintMessage::IsCutinPresentation() const { return cutinFeature_ && cutinMode_ > 0; }
+
+bool CCommonPrintMessage::HasNameLine() const {
+  if (settings_.nameFlag == 0 || kind_ != message_kind::kWindow || IsCutinPresentation()) return false;
+  if (settings_.autoNameWindowFlag != 0) return page_.GetLineCount() > 0 && nameColours_.Contains(page_.GetLineText(0));
+  return true;
+}
+
+void CCommonPrintMessage::ShowWindow() {
+  if (windowHidden_) {
+    windowHidden_ = false;
+    host_->RequestFullRedraw();
+  }
+}
+
+void CCommonPrintMessage::SetMessage(int32_t kind, int32_t messageId, std::string_view text, int cutinChara) {
+  // 1. The automatic mode's waits, from the voice started for this message.
+  resumed_ = false;
+  sinceComplete_ = 0;
+  int voiceMs = 0;
+  if (host_->TakeMessageVoice(&voiceMs)) {
+    autoWait_ = voiceMs + settings_.voiceLastWait;
+    autoVoiceWait_ = voiceMs + settings_.autoMessageVoiceLastWait;
+  } else {
+    autoWait_ = settings_.noVoiceLastWait;
+    autoVoiceWait_ = 1;
+  }
+  // 2-3. Kind, id and the printing state.
+  if (kind == message_kind::kWindow || kind == message_kind::kFull) {
+    kind_ = kind;
+  } else if (!IsTextKind()) {
+    kind_ = message_kind::kWindow;  // an append after a wait or a transition
+  }
+  const bool newPage = kind != message_kind::kAppend;
+  messageId_ = (messageId & 0xFFFF) == 0xFFFF ? -1 : messageId;
+  printing_ = true;
+  nameDrawn_ = false;
+  ShowWindow();
+  // 4. A new page.
+  if (newPage) page_.Clear();
+
+  // 5. The pieces: stored on the page and copied to the backlog.
+  const bool cutin = IsCutinPresentation() && cutinChara != 0 && settings_.cutinNamePrintFlag == 0;
+  CutinCharacter who;
+  if (cutin) who = cutinTable_.Get(cutinChara);
+  std::vector<std::string_view> pieces = SplitMessageText(text);
+  int stored = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    std::string_view piece = pieces[k];
+    bool drop = k == 0 && cutin && ((!who.name.empty() && who.name[0] == '*') || who.name == piece);
+    if (!drop) {
+      page_.AddLine(piece);
+      ++stored;
+    }
+    uint32_t colour = 0xFFFFFF;
+    if (k == 0 && kind == message_kind::kWindow && settings_.nameColorChangeFlag != 0) {
+      colour = nameColours_.Lookup(CutLineText(piece));
+    }
+    host_->AddBacklogLine(CutLineText(piece), colour);
+  }
+  // 6. The cut-in character of each stored line and the lines left to its message's end.
+  if (IsCutinPresentation() && cutinChara != 0) {
+    int count = std::min(stored, page_.GetLineCount());
+    for (int j = 0; j < count; ++j) {
+      PageLine& line = page_.GetLine(page_.GetLineCount() - count + j);
+      line.cutinChara = cutinChara;
+      line.cutinRemain = count - j;
+    }
+  }
+  // 7. Page limits.
+  if (kind_ == message_kind::kWindow) {
+    page_.CutTo(settings_.windowMessageNumber);
+  } else {
+    page_.ScrollToFit(settings_.fullMessageNumber);
+  }
+}
+
+void CCommonPrintMessage::SetWait(int count) {
+  kind_ = message_kind::kWait;
+  waitCount_ = std::max(0, count);
+  resumed_ = false;
+}
+
+void CCommonPrintMessage::SetOverrap(int transition, int steps) {
+  kind_ = message_kind::kOverrap;
+  overrapTransition_ = transition;
+  overrapTotal_ = std::max(0, steps);
+  overrapDone_ = 0;
+  overrapPrevious_ = 0;
+  resumed_ = false;
+}
+
+void CCommonPrintMessage::SetCutinMode(int n) {
+  if (cutinFeature_) cutinMode_ = n;
+}
+
+void CCommonPrintMessage::RestartPrint() { page_.RestartPrint(); }
+
+int CCommonPrintMessage::Init() {
+  skipUnread_ = host_->IsSkipUnreadSet();
+  speed_.ResetRemainder();
+  speedIndex_ = CharacterBudget::ClampSpeedIndex(host_->GetMessageSpeed());
+  skipNow_ = skipBefore_ = false;
+  return -1;
+}
+
+void CCommonPrintMessage::MarkReadAndResume() {
+  host_->MarkMessageRead(messageId_);
+  Resume();
+}
+
+void CCommonPrintMessage::Resume() {
+  if (resumed_) return;
+  resumed_ = true;
+  host_->Resume();
+}
+
+int CCommonPrintMessage::Calculate() {
+  const MessageInput input = host_->ReadInput();
+  const int forced = host_->GetForcedAuto();
+  const int lastMs = host_->GetLastFrameMs();
+
+  // 1. Frame steps.
+  int steps = std::max(1, host_->GetFrameSteps());
+  if (kind_ == message_kind::kWait) {
+    steps = std::max(1, std::min(steps, waitCount_));
+    waitCount_ = std::max(0, waitCount_ - steps);
+  } else if (kind_ == message_kind::kOverrap) {
+    steps = std::max(1, std::min(steps, overrapTotal_ - overrapDone_));
+    overrapPrevious_ = overrapDone_;
+    overrapDone_ = std::min(overrapTotal_, overrapDone_ + steps);
+  }
+  stepsThisFrame_ = steps;
+
+  // 2. The character budget.
+  budget_ = speed_.Advance(lastMs, forced > 0 ? forced - 1 : speedIndex_);
+
+  // 3. Skip.
+  skipBefore_ = skipNow_;
+  skipNow_ = host_->IsSkipOn() && forced == 0 && !host_->IsSkipDisabled();
+
+  // 4. The demo: a held button returns to the title.
+  if (host_->IsDemo()) {
+    if (input.leftHeld || input.rightHeld) return EndMode(mode::kTitle);
+    return -1;
+  }
+
+  // 5. The skip-film button.
+  if (host_->TakeSkipFilmPress()) {
+    waitCount_ = 0;
+    overrapDone_ = overrapTotal_;
+    Resume();
+    return -1;
+  }
+
+  // 6. The message window's buttons.
+  int32_t button = -1;
+  if (forced == 0 && !host_->AreMenusDisabled() && IsTextKind() && !printing_ && !windowHidden_) {
+    button = host_->PollWindowButtons();
+  }
+
+  // 7. A click, a held right button or the wheel turned up ends the automatic mode and skipping.
+  if (input.leftPressed || input.rightHeld || input.wheel > 0) {
+    host_->SetAutoMode(false);
+    if (skipNow_) {
+      host_->SetSkip(false);
+      skipNow_ = false;
+    }
+  }
+
+  const bool click = input.leftPressed || input.enter || (settings_.wheelDownIsClick != 0 && input.wheel < 0);
+  if (!IsTextKind()) return CalculateWaitOrOverrap(input, click);
+  return CalculatePage(input, click, button);
+}
+
+int CCommonPrintMessage::CalculateWaitOrOverrap(const MessageInput&, bool click) {
+  if (skipNow_ || (click && !host_->AreClicksDisabled())) {
+    waitCount_ = 0;
+    overrapDone_ = overrapTotal_;
+  }
+  bool done = kind_ == message_kind::kWait ? waitCount_ <= 0 : overrapDone_ >= overrapTotal_;
+  if (done) Resume();
+  return -1;
+}
+
+int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, int32_t button) {
+  const int forced = host_->GetForcedAuto();
+  const bool menusAllowed = forced == 0 && !host_->AreMenusDisabled();
+  const bool clicksAllowed = !host_->AreClicksDisabled();
+  const int lastMs = host_->GetLastFrameMs();
+
+  // 1. A window button: its sound; the system menu; kinds that only sound end the frame.
+  if (button != -1) {
+    uint32_t code = static_cast<uint32_t>(button);
+    uint32_t kind = code >> button_code::kKindShift;
+    if ((code & button_code::kSoundAttached) != 0) {
+      int sound = static_cast<int>(code >> button_code::kSoundNumberShift & button_code::kSoundNumberMask);
+      if (sound > 0) host_->PlaySystemSound(sound - 1);
+    }
+    if (kind == button_code::kKindResult && (code & button_code::kResultAttached) != 0 &&
+        (code & button_code::kResultMask) == 0 && host_->HasMode(mode::kSystemMenu)) {
+      host_->TakeSnapshot();
+      host_->SetReturnMode(mode::kSystemMenu, mode::kPrintMessage);
+      return EndMode(mode::kSystemMenu);
+    }
+    if (kind == 0xF8 || kind == 0xF9) return -1;
+  }
+
+  // 2. The forced automatic mode's voice wait runs down.
+  autoVoiceWait_ -= lastMs;
+
+  // 3. Still printing: skipping passes the message; a click shows the rest of the page at once.
+  if (printing_) {
+    if (skipNow_ && (skipUnread_ || host_->IsMessageRead(messageId_))) {
+      budget_ = kCompleteBudget;
+      printing_ = false;
+      MarkReadAndResume();
+      return -1;
+    }
+    if (forced == 0 && click && clicksAllowed) {
+      host_->SetAutoMode(false);
+      budget_ = kCompleteBudget;
+      printing_ = false;
+      return -1;
+    }
+  }
+
+  // 4. A hidden window comes back on a click, the space key or the hide button.
+  if (windowHidden_) {
+    if (input.leftPressed || input.rightPressed || input.space || input.hideButton) {
+      host_->SetAutoMode(false);
+      ShowWindow();
+    }
+    return -1;
+  }
+
+  // 5. Hiding the window.
+  if ((input.hideButton || input.space) && menusAllowed) {
+    windowHidden_ = true;
+    host_->RequestFullRedraw();
+    return -1;
+  }
+
+  // 6. The wheel turned up opens the backlog, which returns here.
+  if (input.wheel > 0 && menusAllowed && host_->HasMode(mode::kBacklog)) {
+    host_->TakeSnapshot();
+    if (settings_.backlogSound > 0) host_->PlaySystemSound(settings_.backlogSound - 1);
+    host_->SetReturnMode(mode::kBacklog, mode::kPrintMessage);
+    return EndMode(mode::kBacklog);
+  }
+
+  // 7. The automatic modes. They count only once the page is complete, so no text is cut short.
+  bool fire = false;
+  if (forced > 0) {
+    if (!printing_) {
+      fire = sinceComplete_ >= settings_.autoMessageLastWait &&
+             (settings_.autoMessageWaitVoiceFlag == 0 || (autoVoiceWait_ < 1 && !host_->IsVoicePlaying()));
+      sinceComplete_ += lastMs;
+    }
+  } else if (host_->IsAutoModeOn()) {
+    if (!printing_) {
+      autoWait_ -= lastMs;
+      fire = autoWait_ <= 0;
+    }
+  } else {
+    autoWait_ = 1;
+  }
+
+  // 8. A click or the automatic mode moves on.
+  const bool advanceClick = click && clicksAllowed && forced == 0 && !printing_;
+  if (advanceClick || fire) {
+    if (advanceClick) host_->SetAutoMode(false);
+    MarkReadAndResume();
+    return -1;
+  }
+
+  // 9. Skipping a complete page.
+  if (skipNow_ && (!skipBefore_ || skipUnread_ || host_->IsMessageRead(messageId_))) {
+    MarkReadAndResume();
+    return -1;
+  }
+
+  // 10. The "A" key starts the automatic mode; the game's shortcut keys.
+  if (input.keyA && menusAllowed) host_->SetAutoMode(true);
+  if (button == -1) {
+    int target = host_->HandleShortcuts();
+    if (target != -1) {
+      host_->SetAutoMode(false);
+      return target;
+    }
+  }
+  return -1;
+}
+
+MarkedLine CCommonPrintMessage::Mark(std::string_view text, uint32_t colour) const {
+  MarkupOptions options = markup_;
+  options.colour = colour;
+  return ScanMessageLine(text, strings_, options);
+}
+
+void CCommonPrintMessage::Print() {
+  if (IsCutinPresentation()) host_->RequestFullRedraw();
+  if (kind_ == message_kind::kOverrap) {
+    host_->RequestFullRedraw();
+    host_->DrawTransition(overrapTransition_, overrapDone_, overrapTotal_);
+    return;
+  }
+  if (kind_ == message_kind::kWait) {
+    if (!host_->IsDemo() && painter_ != nullptr && !windowHidden_) {
+      MessageWindowRequest request;
+      request.fullRedraw = host_->IsFullRedraw();
+      painter_->DrawWindow(request);
+    }
+  } else {
+    DrawPage();
+  }
+  host_->AdvanceEffects(stepsThisFrame_);
+}
+
+void CCommonPrintMessage::DrawName(bool) {
+  std::string_view name = page_.GetLineText(0);
+  MarkupOptions options = markup_;
+  int n = CountTextCells(name, strings_, options);
+  int w = markup_.codeByte == 1 ? settings_.nameFontSize / 2 : settings_.nameFontSize;
+  int x = settings_.nameX;
+  if (settings_.nameCenterFlag != 0) x += std::max(0, settings_.nameLengthMax - n) * (w + settings_.nameSpace) / 2;
+  uint32_t colour = nameColours_.IsLoaded() ? nameColours_.Lookup(name) : settings_.nameColour;
+  MessageTextStyle style;
+  style.size = settings_.nameFontSize;
+  style.spacing = settings_.nameSpace;
+  style.colour = colour;
+  style.shadow = static_cast<int32_t>(settings_.nameShade);
+  style.nextY = settings_.nextY;
+  if (renderer_ != nullptr) renderer_->DrawCells(Mark(name, colour), style, x, settings_.nameY, 0, kMaxLineCells);
+  nameDrawn_ = true;
+}
+
+void CCommonPrintMessage::DrawCutinBackdrop(int line, const CutinCharacter& who) {
+  const PageLine& first = page_.GetLine(line);
+  int lines = std::max(1, first.cutinRemain);
+  int size = settings_.fontSize + who.extraSize;
+  int widest = 0;
+  for (int j = line; j < line + lines && j < page_.GetLineCount(); ++j) {
+    widest = std::max(widest, CountTextCells(page_.GetLineText(j), strings_, markup_));
+  }
+  int x = who.stepX * line + who.offsetX - who.marginX;
+  int y = who.stepY * line + who.offsetY - who.marginY;
+  if (who.backdrop == 1 || who.backdrop >= 2) {
+    int64_t width = who.backdrop >= 2 ? who.backdrop
+                                      : static_cast<int64_t>(widest) * (size + 1) + 2LL * who.marginX +
+                                            static_cast<int64_t>(lines - 1) * who.stepX;
+    int64_t height = static_cast<int64_t>(lines - 1) * who.stepY + size + 1 + 2LL * who.marginY;
+    if (painter_ != nullptr) {
+      painter_->DrawBox(x, y, static_cast<int>(std::clamp<int64_t>(width, 0, 1 << 16)),
+                        static_cast<int>(std::clamp<int64_t>(height, 0, 1 << 16)), who.boxR, who.boxG, who.boxB,
+                        who.boxPercent);
+    }
+  }
+}
+
+void CCommonPrintMessage::DrawPage() {
+  const bool full = host_->IsFullRedraw();
+  const bool window = kind_ == message_kind::kWindow;
+  const bool cutin = IsCutinPresentation();
+  const bool nameLine = HasNameLine();
+  const int count = page_.GetLineCount();
+
+  // 1. The window (or, for a full page, whatever the painter puts under it).
+  if (!windowHidden_ && painter_ != nullptr && !cutin) {
+    MessageWindowRequest request;
+    request.fullRedraw = full;
+    request.fullKind = !window;
+    request.nameWindow = settings_.autoNameWindowFlag != 0 && count > 0 && nameColours_.Contains(page_.GetLineText(0));
+    if (window) {
+      request.x = std::min(settings_.printX, settings_.nameX) - 16;
+      request.y = (settings_.nameFlag != 0 ? std::min(settings_.nameY, settings_.printY) : settings_.printY) - 10;
+      request.width = screenWidth_ - 2 * request.x;
+      int rows = std::max(1, settings_.windowMessageNumber - (settings_.nameFlag != 0 ? 1 : 0));
+      request.height = settings_.printY + rows * settings_.nextY + 10 - request.y;
+    } else {
+      request.width = screenWidth_;
+      request.height = screenHeight_;
+    }
+    painter_->DrawWindow(request);
+  }
+  if (windowHidden_) return;
+
+  // 2. The name line.
+  const int firstText = nameLine ? 1 : 0;
+  if (nameLine && count > 0 && (!nameDrawn_ || full)) DrawName(full);
+
+  // 3-4. The text lines.
+  int previousRemain = 0;
+  for (int i = firstText; i < count; ++i) {
+    PageLine& line = page_.GetLine(i);
+    const int d = i - firstText;
+    MessageTextStyle style;
+    style.size = settings_.fontSize;
+    style.spacing = settings_.space;
+    style.colour = settings_.colour;
+    style.shadow = static_cast<int32_t>(settings_.shade);
+    style.nextY = settings_.nextY;
+    int x = window ? settings_.printX + d * settings_.nextX : settings_.lPrintX + d * settings_.lNextX;
+    int y = window ? settings_.printY + d * settings_.nextY : settings_.lPrintY + d * settings_.lNextY;
+    if (cutin && line.cutinChara != 0) {
+      CutinCharacter who = cutinTable_.Get(line.cutinChara);
+      x = who.stepX * i + who.offsetX;
+      y = who.stepY * i + who.offsetY;
+      style.size = std::clamp(settings_.fontSize + who.extraSize, 1, 64);
+      if (line.cutinRemain > previousRemain) DrawCutinBackdrop(i, who);
+      previousRemain = line.cutinRemain;
+    }
+    MarkedLine marked = Mark(line.Text(), style.colour);
+    auto draw = [&](int start, int end) {
+      if (renderer_ != nullptr) return renderer_->DrawCells(marked, style, x, y, start, end);
+      return marked.TotalCells() - end;
+    };
+    if (line.total == -1 || line.printed < line.total) {
+      if (full) {
+        budget_ += line.printed;
+        line.printed = 0;
+      }
+      if (budget_ > 0) {
+        int end = line.printed + budget_;
+        int r = draw(line.printed, end);
+        if (r == 0) {
+          line.printed = line.total = end;
+          budget_ = 0;
+        } else if (r < 0) {
+          line.printed = line.total = end + r;
+          budget_ = -r;
+        } else {
+          line.printed = end;
+          line.total = end + r;
+          budget_ = 0;
+        }
+      }
+      page_.SetCurrentLine(i);
+      if (i == count - 1 && line.total != -1 && line.printed >= line.total) {
+        printing_ = false;
+        break;
+      }
+    } else if (full) {
+      draw(0, line.total);
+      page_.SetCurrentLine(i);
+    }
+  }
+
+  // 5. The wait cursor once the page is complete.
+  if (!printing_ && painter_ != nullptr && host_->GetForcedAuto() == 0) {
+    int lastCells = count > 0 ? CountTextCells(page_.GetLineText(count - 1), strings_, markup_) : 0;
+    int cx = settings_.lPrintX + (settings_.fontSize + settings_.space) * lastCells;
+    int cy = settings_.lPrintY + std::max(0, count - 1) * settings_.lNextY;
+    painter_->PlaceWaitCursor(!window, cx, cy);
+  }
+}
+
+}  // namespace qvx

@@ -1,0 +1,169 @@
+// The sample game's scene as a player sees it: headless playthroughs with scripted clicks. The
+// second message page (name, red colour markup, ruby over kanji, the player's name) is compared
+// with a stored picture; a second playthrough with the skip key held passes the messages read in the
+// first and stops at the first unread one.
+//
+// After a deliberate change of the sample's look, QVX_UPDATE_GOLDEN=1 writes the stored picture anew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "graphics/png_file.h"
+#include "shell/test_game_folder.h"
+
+namespace qvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the sample headless; false with the output when it failed.
+bool RunSample(const fs::path& input, int frames, const std::string& shots, std::string* output) {
+  std::string command = Quote(QVX_EXE) + " --headless --frames " + std::to_string(frames) + " --input " +
+                        Quote(input.string()) + " " + shots + " " + Quote(QVX_SAMPLE_GAME_DIR) + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+RgbaImage LoadPng(const fs::path& path) {
+  std::string bytes = ReadFile(path);
+  RgbaImage image;
+  std::string error;
+  EXPECT_TRUE(DecodePngToRgba(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                              &image, &error))
+      << path << ": " << error;
+  return image;
+}
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+// Pixels of a region that pass a colour test.
+template <typename Test>
+int CountPixels(const RgbaImage& image, Box box, Test test) {
+  int count = 0;
+  for (int y = box.y0; y < box.y1 && y < image.height; ++y) {
+    for (int x = box.x0; x < box.x1 && x < image.width; ++x) {
+      uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
+      if (test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF))) ++count;
+    }
+  }
+  return count;
+}
+
+// Where the sample's message mode puts things (sample/init/PrintMessage.xtx).
+constexpr Box kNameArea = {60, 386, 200, 416};
+constexpr Box kFirstLine = {48, 448, 760, 474};
+constexpr Box kRubyAboveFirstWordOfLineTwo = {48, 472, 100, 483};
+constexpr Box kMessageBox = {24, 378, 776, 560};
+
+bool IsOrangeName(int r, int g, int b) { return r > 200 && g > 110 && g < 200 && b < 140; }
+bool IsBlueName(int r, int g, int b) { return b > 200 && r < 170 && g > 150; }
+
+class SampleMessageTest : public ::testing::Test {
+ protected:
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path path = folder_.root() / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  testing::TestGameFolder folder_;  // the user folder (and so the system file) lives inside it
+};
+
+TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
+  // Page 1 is complete by frame 40; the click moves on to page 2, which is complete by frame 75.
+  fs::path input = Write("clicks.txt", "40 click 400 300\n");
+  fs::path shot = folder_.root() / "page2.png";
+  std::string output;
+  ASSERT_TRUE(RunSample(input, 80, "--shot 75:" + Quote(shot.string()), &output)) << output;
+  RgbaImage image = LoadPng(shot);
+  ASSERT_EQ(image.width, 800);
+  ASSERT_EQ(image.height, 600);
+
+  // The speaker's name in its colour from spt\namecol.xtx.
+  EXPECT_GT(CountPixels(image, kNameArea, IsOrangeName), 40);
+  // "#赤桜#白" in the first line: red text, and white text around it.
+  EXPECT_GT(CountPixels(image, kFirstLine, [](int r, int g, int b) { return r > 200 && g < 90 && b < 90; }), 30);
+  EXPECT_GT(CountPixels(image, kFirstLine, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; }), 300);
+  // The ruby over "大木" at the start of the second line: small light text in the gap above it.
+  EXPECT_GT(CountPixels(image, kRubyAboveFirstWordOfLineTwo, [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; }),
+            10);
+
+  // The text of the message box against the stored picture. The box is translucent, so what lies
+  // under it may change with the sample's pictures: the comparison takes the lit pixels (text, ruby,
+  // name, wait mark) only. Glyph edges may differ a little between font builds: 2% may differ.
+  fs::path golden = fs::path(QVX_SOURCE_DIR) / "tests" / "scenario" / "data" / "sample_message_page2.png";
+  if (std::getenv("QVX_UPDATE_GOLDEN") != nullptr) {
+    fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "stored picture written: " << golden;
+  }
+  RgbaImage expected = LoadPng(golden);
+  ASSERT_EQ(expected.width, image.width);
+  ASSERT_EQ(expected.height, image.height);
+  auto lit = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) > 170; };
+  int different = 0, litPixels = 0;
+  for (int y = kMessageBox.y0; y < kMessageBox.y1; ++y) {
+    for (int x = kMessageBox.x0; x < kMessageBox.x1; ++x) {
+      size_t i = static_cast<size_t>(y) * 800 + x;
+      litPixels += lit(expected.pixels[i]);
+      different += lit(image.pixels[i]) != lit(expected.pixels[i]);
+    }
+  }
+  EXPECT_GT(litPixels, 2000);
+  EXPECT_LE(different, litPixels / 50) << different << " pixels differ of " << litPixels << " lit";
+}
+
+TEST_F(SampleMessageTest, SkipPassesReadMessagesAndStopsAtTheFirstUnreadOne) {
+  // First playthrough: pages 1 and 2 are read (clicked through), page 3 (Yuu) is shown, not read.
+  fs::path first = Write("first.txt", "40 click 400 300\n80 click 400 300\n");
+  std::string output;
+  ASSERT_TRUE(RunSample(first, 100, "", &output)) << output;
+
+  // Second playthrough in the same user folder with the skip key held from frame 10: it passes the
+  // two read pages and stops at page 3, whose speaker's name is blue.
+  fs::path hold = Write("hold.txt", "10 keydown Ctrl\n");
+  fs::path shot = folder_.root() / "skipped.png";
+  output.clear();
+  ASSERT_TRUE(RunSample(hold, 60, "--shot 55:" + Quote(shot.string()), &output)) << output;
+  RgbaImage image = LoadPng(shot);
+  EXPECT_GT(CountPixels(image, kNameArea, IsBlueName), 40);
+  EXPECT_EQ(CountPixels(image, kNameArea, IsOrangeName), 0);
+
+  // A fresh player: skip switched on over the unread page 1 passes just that one and stops at page 2.
+  fs::remove_all(folder_.dataHome());
+  output.clear();
+  ASSERT_TRUE(RunSample(hold, 60, "--shot 55:" + Quote(shot.string()), &output)) << output;
+  image = LoadPng(shot);
+  EXPECT_GT(CountPixels(image, kNameArea, IsOrangeName), 40);
+  EXPECT_GT(CountPixels(image, kFirstLine, [](int r, int g, int b) { return r > 200 && g < 90 && b < 90; }), 30)
+      << "page 2 (with the red word) is shown";
+}
+
+}  // namespace
+}  // namespace qvx
