@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "graphics/all_geo.h"
+#include "graphics/all_graphics.h"
 #include "graphics/all_picture.h"
 #include "graphics/picture_resources.h"
 #include "graphics/picture_tables.h"
@@ -65,12 +67,16 @@ bool InitGraphics(int width, int height, const GraphicsSettings& settings) {
   if (!CreatePictureResources(pictureSettings)) return false;
   s.allPicture = std::make_unique<CAllPicture>();
   CreatePictureTables();
+  CreateAllGeo();
+  CreateAllGraphics();
   s.ready = true;
   return true;
 }
 
 void ShutdownGraphics() {
   ScreenState& s = State();
+  DestroyAllGraphics();
+  DestroyAllGeo();
   DestroyPictureTables();
   s.allPicture.reset();
   DestroyPictureResources();

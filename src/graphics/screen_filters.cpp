@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/all_graphics.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -22,18 +23,13 @@ uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 
 }  // namespace
 
-void FillScreen(int red, int green, int blue) {
-  if (green == -1) green = red;
-  if (blue == -1) blue = green;
+void CFillScreen::Draw(int red, int green, int blue) {
   const uint32_t colour = (static_cast<uint32_t>(red & 0xFF) << 16) | (static_cast<uint32_t>(green & 0xFF) << 8) |
                           static_cast<uint32_t>(blue & 0xFF);
   ForEachPixel([colour](uint32_t) { return colour; });
 }
 
-void FadeScreen(int level, int red, int green, int blue, int colourLevel) {
-  if (green == -1) green = red;
-  if (blue == -1) blue = green;
-  if (colourLevel == -1) colourLevel = 100 - level;
+void CFade::Draw(int level, int red, int green, int blue, int colourLevel) {
   level = std::clamp(level, 0, 100);
   colourLevel = std::clamp(colourLevel, 0, 100);
   // Q(p) = p x 32767 / 100; a byte becomes hi(Q(level) x 2D) + hi(Q(colour level) x 2C), where hi is the
@@ -54,9 +50,7 @@ void FadeScreen(int level, int red, int green, int blue, int colourLevel) {
   });
 }
 
-void MultiScreen(int redPercent, int greenPercent, int bluePercent) {
-  if (greenPercent == -1) greenPercent = redPercent;
-  if (bluePercent == -1) bluePercent = greenPercent;
+void CMulti::Draw(int redPercent, int greenPercent, int bluePercent) {
   const uint32_t factor[3] = {static_cast<uint32_t>(std::clamp(redPercent, 0, 100)) * 256 / 100,
                               static_cast<uint32_t>(std::clamp(greenPercent, 0, 100)) * 256 / 100,
                               static_cast<uint32_t>(std::clamp(bluePercent, 0, 100)) * 256 / 100};
@@ -66,9 +60,7 @@ void MultiScreen(int redPercent, int greenPercent, int bluePercent) {
   });
 }
 
-void AddSubScreen(int red, int green, int blue) {
-  if (green == -9999) green = red;
-  if (blue == -9999) blue = green;
+void CAddSub::Draw(int red, int green, int blue) {
   const int offsets[3] = {std::clamp(red, -255, 255), std::clamp(green, -255, 255), std::clamp(blue, -255, 255)};
   ForEachPixel([&](uint32_t d) {
     uint32_t out = d & 0xFF000000u;
@@ -81,15 +73,51 @@ void AddSubScreen(int red, int green, int blue) {
   });
 }
 
-void GreyScreen() {
+void CGrey::Draw() {
   ForEachPixel([](uint32_t d) {
     uint32_t g = (29 * Channel(d, 0) + 150 * Channel(d, 8) + 76 * Channel(d, 16)) >> 8;
     return (d & 0xFF000000u) | (g << 16) | (g << 8) | g;
   });
 }
 
-void NegaScreen() {
+void CNega::Draw() {
   ForEachPixel([](uint32_t d) { return d ^ 0x00FFFFFFu; });
+}
+
+// The plain functions fill in the defaults and forward to the process-wide filters; without them
+// they do nothing.
+
+void FillScreen(int red, int green, int blue) {
+  if (green == -1) green = red;
+  if (blue == -1) blue = green;
+  if (CAllGraphics* all = GetAllGraphics()) all->fill->Draw(red, green, blue);
+}
+
+void FadeScreen(int level, int red, int green, int blue, int colourLevel) {
+  if (green == -1) green = red;
+  if (blue == -1) blue = green;
+  if (colourLevel == -1) colourLevel = 100 - level;
+  if (CAllGraphics* all = GetAllGraphics()) all->fade->Draw(level, red, green, blue, colourLevel);
+}
+
+void MultiScreen(int redPercent, int greenPercent, int bluePercent) {
+  if (greenPercent == -1) greenPercent = redPercent;
+  if (bluePercent == -1) bluePercent = greenPercent;
+  if (CAllGraphics* all = GetAllGraphics()) all->multi->Draw(redPercent, greenPercent, bluePercent);
+}
+
+void AddSubScreen(int red, int green, int blue) {
+  if (green == -9999) green = red;
+  if (blue == -9999) blue = green;
+  if (CAllGraphics* all = GetAllGraphics()) all->addSub->Draw(red, green, blue);
+}
+
+void GreyScreen() {
+  if (CAllGraphics* all = GetAllGraphics()) all->grey->Draw();
+}
+
+void NegaScreen() {
+  if (CAllGraphics* all = GetAllGraphics()) all->nega->Draw();
 }
 
 }  // namespace qvx

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "graphics/all_geo.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -146,39 +147,39 @@ int64_t FirstTrue(int64_t lo, int64_t hi, Pred pred) {
 
 }  // namespace
 
-void BoxFill(int x, int y, int w, int h, int red, int green, int blue) {
+void CBoxFill::Draw(int x, int y, int w, int h, int red, int green, int blue) {
   Painter p{Painter::Kind::kOpaque};
   p.colour = Colour(red, green, blue);
   FillBox(x, y, w, h, p);
 }
 
-void TransBoxFill(int x, int y, int w, int h, int red, int green, int blue, int percent) {
+void CTransBoxFill::Draw(int x, int y, int w, int h, int red, int green, int blue, int percent) {
   FillBox(x, y, w, h, Trans(red, green, blue, percent, false));
 }
 
-void AddBoxFill(int x, int y, int w, int h, int red, int green, int blue, int percent) {
+void CAddBoxFill::Draw(int x, int y, int w, int h, int red, int green, int blue, int percent) {
   FillBox(x, y, w, h, Add(red, green, blue, percent));
 }
 
-void TransCircleFill(int cx, int cy, int rx, int ry, int red, int green, int blue, int percent) {
+void CTransCircleFill::Draw(int cx, int cy, int rx, int ry, int red, int green, int blue, int percent) {
   FillEllipse(cx, cy, rx, ry, nullptr, Trans(red, green, blue, percent, true));
 }
 
-void AddCircleFill(int cx, int cy, int rx, int ry, int red, int green, int blue, int percent) {
+void CAddCircleFill::Draw(int cx, int cy, int rx, int ry, int red, int green, int blue, int percent) {
   FillEllipse(cx, cy, rx, ry, nullptr, Add(red, green, blue, percent));
 }
 
-void TransTorusFill(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green, int blue,
-                    int percent) {
+void CTransTorusFill::Draw(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green,
+                           int blue, int percent) {
   FillRing(cx, cy, rx, ry, icx, icy, irx, iry, Trans(red, green, blue, percent, true));
 }
 
-void AddTorusFill(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green, int blue,
-                  int percent) {
+void CAddTorusFill::Draw(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green,
+                         int blue, int percent) {
   FillRing(cx, cy, rx, ry, icx, icy, irx, iry, Add(red, green, blue, percent));
 }
 
-void DrawLine(int x0, int y0, int x1, int y1, int red, int green, int blue) {
+void CLine::Draw(int x0, int y0, int x1, int y1, int red, int green, int blue) {
   uint32_t* screen = GetScreenBuffer();
   if (screen == nullptr) return;
   const int width = GetScreenWidth(), height = GetScreenHeight();
@@ -208,6 +209,42 @@ void DrawLine(int x0, int y0, int x1, int y1, int red, int green, int blue) {
   int64_t left = std::min(px(lo), px(hi)), top = std::min(py(lo), py(hi));
   AddDirtyRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::llabs(px(hi) - px(lo)) + 1),
                static_cast<int>(std::llabs(py(hi) - py(lo)) + 1));
+}
+
+// The plain functions forward to the process-wide shapes and do nothing without them.
+
+void BoxFill(int x, int y, int w, int h, int red, int green, int blue) {
+  if (CAllGeo* geo = GetAllGeo()) geo->boxFill->Draw(x, y, w, h, red, green, blue);
+}
+
+void TransBoxFill(int x, int y, int w, int h, int red, int green, int blue, int percent) {
+  if (CAllGeo* geo = GetAllGeo()) geo->transBoxFill->Draw(x, y, w, h, red, green, blue, percent);
+}
+
+void AddBoxFill(int x, int y, int w, int h, int red, int green, int blue, int percent) {
+  if (CAllGeo* geo = GetAllGeo()) geo->addBoxFill->Draw(x, y, w, h, red, green, blue, percent);
+}
+
+void TransCircleFill(int cx, int cy, int rx, int ry, int red, int green, int blue, int percent) {
+  if (CAllGeo* geo = GetAllGeo()) geo->transCircleFill->Draw(cx, cy, rx, ry, red, green, blue, percent);
+}
+
+void AddCircleFill(int cx, int cy, int rx, int ry, int red, int green, int blue, int percent) {
+  if (CAllGeo* geo = GetAllGeo()) geo->addCircleFill->Draw(cx, cy, rx, ry, red, green, blue, percent);
+}
+
+void TransTorusFill(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green, int blue,
+                    int percent) {
+  if (CAllGeo* geo = GetAllGeo()) geo->transTorusFill->Draw(cx, cy, rx, ry, icx, icy, irx, iry, red, green, blue, percent);
+}
+
+void AddTorusFill(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green, int blue,
+                  int percent) {
+  if (CAllGeo* geo = GetAllGeo()) geo->addTorusFill->Draw(cx, cy, rx, ry, icx, icy, irx, iry, red, green, blue, percent);
+}
+
+void DrawLine(int x0, int y0, int x1, int y1, int red, int green, int blue) {
+  if (CAllGeo* geo = GetAllGeo()) geo->line->Draw(x0, y0, x1, y1, red, green, blue);
 }
 
 }  // namespace qvx

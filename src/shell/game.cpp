@@ -12,6 +12,7 @@
 #include "platform/text_codec.h"
 #include "shell/common_general.h"
 #include "shell/common_nothing.h"
+#include "effects/effect_system.h"
 #include "scenario/game_message_host.h"
 
 namespace qvx {
@@ -50,6 +51,7 @@ CGame::~CGame() {
   if (sound_) sound_->Shutdown();
   for (auto& m : modes_) m.reset();
   messageParts_.reset();
+  effects_.reset();
   if (setupComplete_) ShutdownGraphics();
 }
 
@@ -150,7 +152,8 @@ bool CGame::Setup() {
   captures_[1] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
   thumbnail_ = std::make_unique<CPicture>(thumbnailWidth_, thumbnailHeight_);
 
-  // 8. The scene list and the effect layers join here.
+  // 8. The effect layers (the scene list joins here).
+  effects_ = std::make_unique<EffectSystem>();
   // 9-11. Scripts, variables and the script-side lists.
   SetupScripts();
 
@@ -187,6 +190,7 @@ bool CGame::Setup() {
   keys_.Clear();
 
   // 20. Clean start.
+  effects_->ResetAllLayers(1);
   clickLatch_.fill(false);
   skipKeyState_ = 0;
   RequestFullRedraw();

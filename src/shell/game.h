@@ -29,6 +29,7 @@ namespace qvx {
 class CCommonSystemFile;
 class CCommonGeneral;
 class CPicture;
+class EffectSystem;
 class GameMessageParts;
 
 // The script command set, the window-level hooks and the frame hooks a derived game can fill;
@@ -174,9 +175,18 @@ class CGame : public CGameCallBack,
   int GetCutInMode() const { return cutInMode_; }
   void SetSkipKey(bool on) { skipKeyState_ = on ? 1 : 0; }
   int GetLastFrameMs() const { return lastFrameMs_; }
+  // The effect layers (null before Setup); the picture of a layer (index clamped) and its name.
+  EffectSystem* GetEffectSystem() { return effects_.get(); }
   CPicture* GetLayerPicture(int layer);
-  const std::string& GetLayerPictureName(int layer) const;
+  std::string GetLayerPictureName(int layer) const;
   int GetHiddenLayerMask() const { return hiddenLayers_; }
+  // Checkpoint of the effect layers for a save: the layers' snapshot and the 16 picture names that
+  // the "EFFECTFILENAME" section keeps.
+  void SnapshotEffectLayers();
+  const std::array<std::string, 16>& GetSavedLayerNames() const { return savedLayerNames_; }
+  // Loading a save: both sections back into the layers and the pictures reloaded; false refuses them
+  // and changes nothing.
+  bool RestoreEffectLayers(std::span<const uint8_t> effect, std::span<const uint8_t> names);
   // Data file name of a picture named in a script: "bg01a" -> "bg\bg01a".
   static std::string PictureFileName(std::string_view name);
 
@@ -208,7 +218,7 @@ class CGame : public CGameCallBack,
   int FindBackScript(std::string_view name) override { return FindScriptNumber(name); }
   int GetSkipFrames(int requested) override;
   void RequestFullRedraw() override;
-  void DrawEffectLayers(int) override {}
+  void DrawEffectLayers(int steps) override;
   void DrawTransition(int transition, int step, int steps) override { DrawEffectTransition(transition, step, steps); }
 
   // SystemVariableSource.
@@ -386,15 +396,13 @@ class CGame : public CGameCallBack,
   int currentSong_ = -1;
   int hiddenLayers_ = 0;
   std::array<int, 16> layerFlags_{};
-  std::array<std::unique_ptr<CPicture>, 16> layerPictures_;
-  std::array<std::string, 16> layerPictureNames_;
-  // Where each layer's picture goes: source rectangle and destination point. The effect layer
-  // system takes these over; until then DrawLayerPictures puts each picture there as it is.
-  struct LayerPlacement {
-    int srcX = 0, srcY = 0, width = 0, height = 0, dstX = 0, dstY = 0;
-  };
-  std::array<LayerPlacement, 16> layerPlacement_{};
-  void DrawLayerPictures();
+  std::unique_ptr<EffectSystem> effects_;
+  std::array<std::string, 16> savedLayerNames_;
+  int layerFrames_ = 1;  // frames the layers advance this frame step
+  // The layer passes of a frame: advance, update, move, finish, redraw check; pass 0 when the frame
+  // is presented whole (or always with drawAll), then pass 1.
+  void RunEffectLayers(int frames, bool drawAll);
+  void SetLayerRectangles(std::span<const int32_t> values);
   std::string voiceName_;
   std::array<std::string, 2> debugLabels_;
   int varInitFlag_ = 0;

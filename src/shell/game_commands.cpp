@@ -4,6 +4,7 @@
 #include "persist/system_file.h"
 #include "platform/log.h"
 #include "shell/common_general.h"
+#include "effects/effect_system.h"
 #include "shell/game.h"
 #include "scenario/print_message.h"
 
@@ -157,37 +158,34 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
         if (CPicture* capture = GetCapturePicture(0)) capture->CaptureScreen();
       }
       break;
-    case code::kSetRects: {
-      // layer, source x, y, width, height, destination x, y, width, height
-      int target = ScriptValueOr(values, 0, -1);
-      if (target < 0 || target >= 16 || values.size() < 7) {
-        LogError("layer rectangles: layer %d or %zu values refused", target, values.size());
-        break;
-      }
-      if (layerFlags_[target] & 2) break;  // the position is fixed
-      layerPlacement_[target] = {values[1], values[2], values[3], values[4], values[5], values[6]};
-      qvx::RequestFullRedraw();
+    case code::kSetRects:
+      SetLayerRectangles(values);
       break;
-    }
     case code::kClearLayer: {
       int target = ScriptValueOr(values, 0, -1);
-      if (target >= 0 && target < 16) {
-        layerPictures_[target].reset();
-        layerPictureNames_[target].clear();
+      if (effects_ && target >= 0 && target < 16) {
+        effects_->ResetLayer(target);
         qvx::RequestFullRedraw();
       }
       break;
     }
     case code::kResetLayers:
-      for (int target = 0; target < 16; ++target) {
-        layerPictures_[target].reset();
-        layerPictureNames_[target].clear();
-      }
+      if (effects_) effects_->ResetAllLayers(0);
       qvx::RequestFullRedraw();
       break;
-    case code::kSetEffect:
-      // Effects run on the effect layers once they join the game.
+    case code::kSetEffect: {
+      // layer, effect, parameters; effect -1 clears the layer.
+      if (quiet || !effects_ || values.size() < 2) break;
+      const int target = values[0], effect = values[1];
+      if (effect == -1) {
+        effects_->ResetLayer(target);
+      } else {
+        effects_->SetLayerEffect(target, effect, static_cast<int>(values.size() - 2), values.data() + 2);
+      }
+      // A layer that changes its effect changes the picture even when it then sits idle.
+      qvx::RequestFullRedraw();
       break;
+    }
     case code::kLoadPicture:
     case code::kPreloadPicture:
       LoadPictureToLayer(countOrValue, data.text, commandCode == code::kPreloadPicture);

@@ -1,5 +1,8 @@
 // The frame step: one frame of the game, in a fixed order.
 #include "graphics/picture.h"
+#include <algorithm>
+
+#include "effects/effect_system.h"
 #include "graphics/screen.h"
 #include "shell/common_general.h"
 #include "platform/log.h"
@@ -65,9 +68,12 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   // 4. Frame-time bookkeeping.
   playTimeMs_ += elapsed;
   catchUpTime_ = lateness_.Update(elapsed, frameTime_, maxSkipFrame_, false);
+  // The effect layers advance by the frames this step stands for (at least one).
+  layerFrames_ = std::max(1, GetSkipFrames(maxSkipFrame_));
 
   // 5. Input.
   LatchInput();
+  if (effects_) effects_->SetPointer(mouse_.GetX(), mouse_.GetY());
   Trace("input");
 
   // 6. Redraw bookkeeping.
@@ -101,7 +107,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
 
   // 10. Effect layers compute and draw.
   Trace("effects");
-  DrawLayerPictures();
+  RunEffectLayers(layerFrames_, false);
   AfterEffectLayers();
 
   // 11. The current mode draws, then the extensions that draw with it.

@@ -13,6 +13,7 @@
 #include "script/calendar.h"
 #include "script/script_trace.h"
 #include "shell/common_general.h"
+#include "effects/effect_system.h"
 #include "shell/game.h"
 
 namespace qvx {
@@ -258,6 +259,7 @@ int32_t CGame::OnFunction(int32_t id, std::span<const int32_t> args) {
     } else {
       hiddenLayers_ |= 1 << layer;
     }
+    if (effects_) effects_->SetLayerVisible(layer, on ? 1 : 0);
     qvx::RequestFullRedraw();
     return 0;
   }
@@ -293,7 +295,8 @@ void CGame::StartQuickFastForward(bool stopAtUnseenFilm) {
   fastForward_.quiet = true;
   fastForward_.stopAtUnseenFilm = stopAtUnseenFilm;
   fastForward_.stopAtSceneEnd = false;
-  // F5 also resets the effect layers; they join the game with the effect layer system.
+  // F5 also resets the effect layers.
+  if (!stopAtUnseenFilm && effects_) effects_->ResetAllLayers(0);
   Resume();
 }
 
@@ -303,6 +306,9 @@ void CGame::StartNewGame(bool stopMusic, int variable, int value) {
   messageKind_ = 0;
   SetBackScriptInUse(false);
   hiddenLayers_ = 0;
+  if (effects_) {
+    for (int i = 0; i < 16; ++i) effects_->SetLayerVisible(i, 1);
+  }
   cutInMode_ = 0;
   ResetPlayState();
   StopFastForward();
@@ -322,59 +328,6 @@ std::string CGame::PictureFileName(std::string_view name) {
     file[i] = c;
   }
   return file;
-}
-
-CPicture* CGame::GetLayerPicture(int layer) {
-  if (layer < 0 || layer >= 16) return nullptr;
-  if (!layerPictures_[layer]) layerPictures_[layer] = std::make_unique<CPicture>();
-  return layerPictures_[layer].get();
-}
-
-const std::string& CGame::GetLayerPictureName(int layer) const {
-  static const std::string none;
-  return layer >= 0 && layer < 16 ? layerPictureNames_[layer] : none;
-}
-
-void CGame::LoadPictureToLayer(int layer, std::string_view name, bool preload) {
-  if (fastForward_.on && fastForward_.quiet) return;
-  if (layer < 0 || layer >= 16) {
-    LogError("picture command: layer %d is outside 0..15", layer);
-    return;
-  }
-  if (name.size() < 2) {
-    LogError("picture command: the picture name is too short");
-    return;
-  }
-  if (layerFlags_[layer] & 1) return;  // the picture is fixed
-  std::string file = PictureFileName(name);
-  // The folder part picks the picture pack; without one the loose file "dwq\<file>.dwq" is read.
-  // A picture that cannot be loaded leaves the layer's previous picture in place.
-  auto picture = std::make_unique<CPicture>();
-  if (picture->LoadDWQ(file.c_str()) == 0) {
-    ShowMessageBox(file, preload ? "SystemCommand PRELOADDWQ ERROR" : "SystemCommand LOADDWQ ERROR");
-    return;
-  }
-  layerPictures_[layer] = std::move(picture);
-  if (!preload && !(layerFlags_[layer] & 2)) {
-    layerPlacement_[layer] = {0, 0, layerPictures_[layer]->GetWidth(), layerPictures_[layer]->GetHeight(), 0, 0};
-  }
-  layerPictureNames_[layer] = std::string(name);
-  // The layer's rectangles join with the effect layers; a fixed position keeps them.
-  qvx::RequestFullRedraw();
-}
-
-void CGame::DrawLayerPictures() {
-  if (!IsFullRedraw()) return;
-  if (uint32_t* screen = GetScreenBuffer()) {
-    std::fill(screen, screen + static_cast<size_t>(screenWidth_) * screenHeight_, 0u);
-  }
-  for (int layer = 0; layer < 16; ++layer) {
-    if ((hiddenLayers_ & (1 << layer)) || !layerPictures_[layer] || layerPictures_[layer]->IsEmpty()) continue;
-    const LayerPlacement& p = layerPlacement_[layer];
-    // Pictures with a mask are drawn through it; pictures without one (backgrounds) opaquely.
-    CPicture& picture = *layerPictures_[layer];
-    picture.Put(p.dstX, p.dstY, p.srcX, p.srcY, p.width, p.height, picture.HasMask());
-  }
 }
 
 }  // namespace qvx

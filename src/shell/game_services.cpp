@@ -115,7 +115,6 @@ void CGame::DrawBackScript() {
   if (backScript_) backScript_->DrawBackScript();
 }
 
-void CGame::DrawEffectTransition(int, int, int) {}
 void CGame::ComputeFloatingLayers() {}
 bool CGame::ShouldStartMiniGame(int) { return false; }
 
