@@ -62,30 +62,55 @@ void ColorKeyRow(const RowArgs& a) {
   Tail(PlainRowKernels().colorKey, a, x);
 }
 
-void MaskRow(const RowArgs& a) {
+// The mask blend of four pixels at x.
+inline void Mask4(const RowArgs& a, int x) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi8(-1);
   const __m128i w256 = _mm_set1_epi16(256);
-  int x = 0;
-  for (; x + 4 <= a.n; x += 4) {
-    const uint32_t m4 = LoadMask4(a.mask + x);
-    if (m4 == 0) continue;
-    const __m128i s = Load(a.src + x);
-    if (m4 == 0xFFFFFFFFu) {
-      Store(a.dst + x, s);
-      continue;
-    }
-    const __m128i d = Load(a.dst + x);
-    const __m128i m = SpreadMask(m4);
-    const __m128i mLo = _mm_unpacklo_epi8(m, zero), mHi = _mm_unpackhi_epi8(m, zero);
-    // ((S * M) >> 8) + ((D * (256 - M)) >> 8); both products fit in 16 bits.
-    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mLo), 8),
-                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w256, mLo)), 8));
-    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mHi), 8),
-                                     _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w256, mHi)), 8));
-    // M = 255 copies the source exactly (the blend would not); M = 0 keeps D through the blend.
-    Store(a.dst + x, Select(_mm_cmpeq_epi8(m, ones), s, _mm_packus_epi16(lo, hi)));
+  const uint32_t m4 = LoadMask4(a.mask + x);
+  if (m4 == 0) return;
+  const __m128i s = Load(a.src + x);
+  if (m4 == 0xFFFFFFFFu) {
+    Store(a.dst + x, s);
+    return;
   }
+  const __m128i d = Load(a.dst + x);
+  const __m128i m = SpreadMask(m4);
+  const __m128i mLo = _mm_unpacklo_epi8(m, zero), mHi = _mm_unpackhi_epi8(m, zero);
+  // ((S * M) >> 8) + ((D * (256 - M)) >> 8); both products fit in 16 bits.
+  const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mLo), 8),
+                                   _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w256, mLo)), 8));
+  const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mHi), 8),
+                                   _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w256, mHi)), 8));
+  // M = 255 copies the source exactly (the blend would not); M = 0 keeps D through the blend.
+  Store(a.dst + x, Select(_mm_cmpeq_epi8(m, ones), s, _mm_packus_epi16(lo, hi)));
+}
+
+// What sixteen mask bytes at m hold: all 0, all 255, or a mixture.
+enum class MaskRun { kClear, kSolid, kMixed };
+inline MaskRun Classify16(const uint8_t* m) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF) return MaskRun::kClear;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-1))) == 0xFFFF) return MaskRun::kSolid;
+  return MaskRun::kMixed;
+}
+
+void MaskRow(const RowArgs& a) {
+  int x = 0;
+  // Sixteen pixels at a time: picture masks are mostly long runs of 0 (skipped) and 255 (copied).
+  for (; x + 16 <= a.n; x += 16) {
+    switch (Classify16(a.mask + x)) {
+      case MaskRun::kClear:
+        break;
+      case MaskRun::kSolid:
+        for (int k = 0; k < 16; k += 4) Store(a.dst + x + k, Load(a.src + x + k));
+        break;
+      case MaskRun::kMixed:
+        for (int k = 0; k < 16; k += 4) Mask4(a, x + k);
+        break;
+    }
+  }
+  for (; x + 4 <= a.n; x += 4) Mask4(a, x);
   Tail(PlainRowKernels().mask, a, x);
 }
 
@@ -124,37 +149,44 @@ void TransKeyRow(const RowArgs& a) {
   Tail(PlainRowKernels().transKey, a, x);
 }
 
-void TransMaskRow(const RowArgs& a) {
+// Mask times percent for four pixels at x.
+inline void TransMask4(const RowArgs& a, int x, __m128i e, __m128i rest) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi8(-1);
+  const __m128i w255 = _mm_set1_epi16(255);
+  const uint32_t m4 = LoadMask4(a.mask + x);
+  if (m4 == 0) return;
+  const __m128i s = Load(a.src + x);
+  const __m128i d = Load(a.dst + x);
+  const __m128i full = Trans4(s, d, e, rest);  // the rule at M = 255
+  if (m4 == 0xFFFFFFFFu) {
+    Store(a.dst + x, full);
+    return;
+  }
+  const __m128i m = SpreadMask(m4);
+  // a = (M * e) >> 8, then (S * a + D * (255 - a)) >> 8; the sum stays below 65536.
+  const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(m, zero), e), 8);
+  const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(m, zero), e), 8);
+  const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo),
+                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w255, aLo))),
+                                    8);
+  const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi),
+                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w255, aHi))),
+                                    8);
+  __m128i out = Select(_mm_cmpeq_epi8(m, ones), full, _mm_packus_epi16(lo, hi));
+  out = Select(_mm_cmpeq_epi8(m, zero), d, out);
+  Store(a.dst + x, out);
+}
+
+void TransMaskRow(const RowArgs& a) {
   const __m128i e = _mm_set1_epi16(static_cast<int16_t>(a.e));
   const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(256 - a.e));
-  const __m128i w255 = _mm_set1_epi16(255);
   int x = 0;
-  for (; x + 4 <= a.n; x += 4) {
-    const uint32_t m4 = LoadMask4(a.mask + x);
-    if (m4 == 0) continue;
-    const __m128i s = Load(a.src + x);
-    const __m128i d = Load(a.dst + x);
-    const __m128i full = Trans4(s, d, e, rest);  // the rule at M = 255
-    if (m4 == 0xFFFFFFFFu) {
-      Store(a.dst + x, full);
-      continue;
-    }
-    const __m128i m = SpreadMask(m4);
-    // a = (M * e) >> 8, then (S * a + D * (255 - a)) >> 8; the sum stays below 65536.
-    const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(m, zero), e), 8);
-    const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(m, zero), e), 8);
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo),
-                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w255, aLo))),
-                                      8);
-    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi),
-                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w255, aHi))),
-                                      8);
-    __m128i out = Select(_mm_cmpeq_epi8(m, ones), full, _mm_packus_epi16(lo, hi));
-    out = Select(_mm_cmpeq_epi8(m, zero), d, out);
-    Store(a.dst + x, out);
+  for (; x + 16 <= a.n; x += 16) {
+    if (Classify16(a.mask + x) == MaskRun::kClear) continue;
+    for (int k = 0; k < 16; k += 4) TransMask4(a, x + k, e, rest);
   }
+  for (; x + 4 <= a.n; x += 4) TransMask4(a, x, e, rest);
   Tail(PlainRowKernels().transMask, a, x);
 }
 

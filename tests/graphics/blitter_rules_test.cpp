@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/all_picture.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
@@ -301,6 +302,32 @@ TEST_F(BlitterRules, WholeScreenFades) {
   EXPECT_EQ(At(5, 5), Rgb(63, 63, 63));
   ASSERT_EQ(a.ScreenFadePut(100, 0, 0), 1);
   EXPECT_EQ(At(5, 5), kWhite);
+}
+
+TEST(BlitterFamily, PublishedWithTheScreenAndWithdrawnAtShutdown) {
+  auto all = [](const PictureBlitters& b) {
+    return std::vector<const void*>{b.grey,     b.trans,       b.trans0,  b.transKey,   b.transMask, b.mask,
+                                    b.colorKey, b.opaque,      b.colorKey256, b.opaque256, b.shape, b.add,
+                                    b.stretch,  b.colorAdd,    b.changeTrans, b.overlap, b.yuvChange};
+  };
+  ASSERT_TRUE(InitGraphics(8, 8));
+  for (const void* b : all(GetPictureBlitters())) EXPECT_NE(b, nullptr);
+  CPicture picture(2, 2, true);
+  std::fill_n(picture.GetMask(), 4, 255);
+  EXPECT_EQ(picture.TransPutAll(0, 0, 0, 0, 2, 2, 50), 1);
+  ShutdownGraphics();
+  for (const void* b : all(GetPictureBlitters())) EXPECT_EQ(b, nullptr);
+  EXPECT_EQ(picture.TransPutAll(0, 0, 0, 0, 2, 2, 50), 0);
+  EXPECT_EQ(picture.StretchPut(0, 0, 2, 2, 0, 0, 2, 2, 100, true), 0);
+}
+
+TEST(BlitterFamily, LuminanceReciprocalTable) {
+  const CYUVChangeBlt blt;
+  EXPECT_EQ(blt.Reciprocal(0), 32767);
+  EXPECT_EQ(blt.Reciprocal(1), 32767);
+  EXPECT_EQ(blt.Reciprocal(2), 16383);
+  EXPECT_EQ(blt.Reciprocal(128), 255);
+  EXPECT_EQ(blt.Reciprocal(255), 128);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ const KernelCase kKernels[] = {
     {"additive", &BlitRowKernels::add},      {"weighted", &BlitRowKernels::weighted},
 };
 
-// Mask bytes in runs, so that whole groups of four are 0 or 255 as often as mixed.
+// Mask bytes in runs, so that whole groups of four or sixteen are 0 or 255 as often as mixed.
 uint8_t MaskByte(std::mt19937& rng, int run) {
   switch (run % 4) {
     case 0: return 0;
@@ -60,7 +60,7 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
           std::vector<uint8_t> mask(total);
           std::vector<uint16_t> weights(total);
           const uint32_t key = rng();
-          const int runLength = 1 + static_cast<int>(rng() % 9);
+          const int runLength = 1 + static_cast<int>(rng() % 24);  // long runs fill whole blocks of 16
           for (size_t i = 0; i < total; ++i) {
             src[i] = rng() % 5 == 0 ? key : static_cast<uint32_t>(rng());
             // Some extreme colours so that saturation and the 0/255 ends are reached.
