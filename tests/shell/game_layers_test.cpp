@@ -1,0 +1,172 @@
+// The game's layer commands reach the effect layers: pictures, rectangles, effects, clearing, the
+// quiet fast-forward, the frame step's passes and the checkpoint a save takes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "effects/effect_system.h"
+#include "graphics/dwq_format.h"
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+#include "persist/system_file.h"
+#include "script/script_assembler.h"
+#include "shell/game.h"
+#include "test_game_folder.h"
+
+namespace qvx {
+namespace {
+
+constexpr int32_t kResetLayers = 0x33330012;
+constexpr int32_t kSetEffect = 0x33330013;
+constexpr int32_t kClearLayer = 0x33330014;
+constexpr int32_t kLoadPicture = 0x33330015;
+constexpr int32_t kSetRects = 0x33330016;
+constexpr int32_t kPreloadPicture = 0x3333001F;
+
+class GameLayersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = CreateHeadlessPlatform();
+    WindowSpec spec;
+    ASSERT_TRUE(platform_->window->Create(spec));
+    folder_.WriteList("init/game.xtx", "frameTime 50\n");
+    folder_.WriteList("spt/project.xtx", "sys\n");
+    folder_.WriteList("spt/function.xtx", "stopf5 0 layer 0\n");
+    ScriptAssembler a;
+    int loop = a.Label();
+    a.Yield();
+    a.Jump(loop);
+    std::vector<uint8_t> script = a.FinishFile();
+    folder_.WriteBytes("spt/sys.spt", std::string(script.begin(), script.end()));
+    // A 6 x 4 picture with a mask, loose in dwq\ta.
+    dwq::Picture32 picture;
+    picture.width = 6;
+    picture.height = 4;
+    picture.pixels.assign(24, 0x00FF0000);
+    picture.mask.assign(24, 255);
+    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
+    folder_.WriteBytes("dwq/ta/ta_pic.dwq", std::string(bytes.begin(), bytes.end()));
+  }
+  std::unique_ptr<CGame> StartGame() {
+    systemFile_.ComputeFlagLayout();
+    auto game = std::make_unique<CGame>(*platform_, &systemFile_, 64, 48, 32);
+    EXPECT_TRUE(game->Setup());
+    game->PrepareFirstFrame();
+    return game;
+  }
+  static void Command(CGame& game, int32_t code, std::vector<int32_t> values) {
+    ScriptData data;
+    data.values = values;
+    game.OnCommand(code, static_cast<int32_t>(values.size()), data, 0);
+  }
+  static void Picture(CGame& game, int32_t code, int layer, const char* name) {
+    ScriptData data;
+    data.text = name;
+    game.OnCommand(code, layer, data, 0);
+  }
+
+  testing::TestGameFolder folder_;
+  testing::RecordingMessageBoxes boxes_;
+  std::unique_ptr<Platform> platform_;
+  CCommonSystemFile systemFile_;
+};
+
+TEST_F(GameLayersTest, PictureRectangleAndEffectCommands) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  ASSERT_NE(layers, nullptr);
+  Picture(*game, kLoadPicture, 6, "ta_pic");
+  EXPECT_EQ(game->GetLayerPicture(6)->GetWidth(), 6);
+  EXPECT_EQ(game->GetLayerPictureName(6), "ta\\ta_pic");
+  EXPECT_TRUE(layers->GetLayer(6).Active());
+  EXPECT_EQ(layers->GetLayer(6).Rect(layer_rect::kDestination), (LayerRect{0, 0, 6, 4}));
+
+  // Source and end destination; an effect's frames carry the layer there.
+  Command(*game, kSetRects, {6, 1, 0, 5, 4, 30, 20, 5, 4});
+  EXPECT_EQ(layers->GetLayer(6).Rect(layer_rect::kSource), (LayerRect{1, 0, 5, 4}));
+  EXPECT_EQ(layers->GetLayer(6).Rect(layer_rect::kMoveEnd), (LayerRect{30, 20, 5, 4}));
+  Command(*game, kSetEffect, {6, 52, 4});
+  EXPECT_EQ(layers->GetLayer(6).EffectId(), 52);
+  game->FrameStep(50);
+  EXPECT_EQ(layers->GetLayer(6).Rect(layer_rect::kDestination), (LayerRect{8, 5, 6, 4}));
+  for (int i = 0; i < 3; ++i) game->FrameStep(50);
+  EXPECT_EQ(layers->GetLayer(6).Rect(layer_rect::kDestination), (LayerRect{30, 20, 5, 4}));
+  EXPECT_EQ(layers->GetLayer(6).EffectId(), 0);
+  EXPECT_EQ(GetScreenBuffer()[21 * 64 + 31] & 0xFFFFFF, 0xFF0000u);
+
+  // Refused effects change nothing; effect -1 clears the layer.
+  Command(*game, kSetEffect, {6, 300});
+  Command(*game, kSetEffect, {16, 10});
+  EXPECT_EQ(layers->GetLayer(6).EffectId(), 0);
+  Command(*game, kSetEffect, {6, -1});
+  EXPECT_FALSE(layers->GetLayer(6).Active());
+  EXPECT_EQ(layers->GetLayer(6)[layer_word::kPicture], -1);
+
+  // Clearing one layer, then all.
+  Picture(*game, kLoadPicture, 7, "ta_pic");
+  Picture(*game, kLoadPicture, 8, "ta_pic");
+  Command(*game, kClearLayer, {7});
+  EXPECT_FALSE(layers->GetLayer(7).Active());
+  EXPECT_TRUE(layers->GetLayer(8).Active());
+  Command(*game, kResetLayers, {});
+  EXPECT_FALSE(layers->GetLayer(8).Active());
+}
+
+TEST_F(GameLayersTest, PreloadLeavesTheRectanglesAndAMissingPictureTheLayer) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  Command(*game, kSetRects, {3, 0, 0, 10, 10, 5, 5, 10, 10});
+  Picture(*game, kPreloadPicture, 3, "ta_pic");
+  EXPECT_EQ(game->GetLayerPicture(3)->GetWidth(), 6);
+  EXPECT_FALSE(layers->GetLayer(3).Active());
+  EXPECT_EQ(layers->GetLayer(3).Rect(layer_rect::kMoveEnd), (LayerRect{5, 5, 10, 10}));
+  const size_t boxesBefore = boxes_.captions.size();  // the setup may have reported its own files
+  Picture(*game, kLoadPicture, 3, "ta_missing");
+  EXPECT_EQ(game->GetLayerPicture(3)->GetWidth(), 6);
+  EXPECT_EQ(game->GetLayerPictureName(3), "ta\\ta_pic");
+  ASSERT_EQ(boxes_.captions.size(), boxesBefore + 1);
+  EXPECT_EQ(boxes_.captions.back(), "SystemCommand LOADDWQ ERROR");
+  EXPECT_EQ(boxes_.texts.back(), "ta\\ta_missing");
+}
+
+TEST_F(GameLayersTest, QuietFastForwardSkipsEffectsAndF5ResetsTheLayers) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  Picture(*game, kLoadPicture, 4, "ta_pic");
+  game->StartQuickFastForward(true);  // F4: the layers stay
+  EXPECT_TRUE(layers->GetLayer(4).Active());
+  Command(*game, kSetEffect, {4, 10});
+  EXPECT_EQ(layers->GetLayer(4).EffectId(), 0);
+  Picture(*game, kLoadPicture, 5, "ta_pic");
+  EXPECT_FALSE(layers->GetLayer(5).Active());
+  game->StopFastForward();
+  game->StartQuickFastForward(false);  // F5 resets them
+  EXPECT_FALSE(layers->GetLayer(4).Active());
+}
+
+TEST_F(GameLayersTest, CheckpointRestoresIntoAnotherGame) {
+  auto game = StartGame();
+  Picture(*game, kLoadPicture, 9, "ta_pic");
+  Command(*game, kSetRects, {9, 0, 0, 6, 4, 12, 14, 6, 4});
+  Command(*game, kSetEffect, {9, 8, 20, 40});
+  game->FrameStep(50);
+  game->SnapshotEffectLayers();
+  EXPECT_EQ(game->GetSavedLayerNames()[9], "ta\\ta_pic");
+  EffectSystem* layers = game->GetEffectSystem();
+  const std::vector<uint8_t> effect = layers->WriteEffectSection();
+  const std::vector<uint8_t> names = EffectSystem::WriteNameSection(game->GetSavedLayerNames());
+  const EffectLayer saved = layers->GetLayer(9);
+  game.reset();
+
+  auto other = StartGame();
+  EXPECT_FALSE(other->RestoreEffectLayers(std::span(effect).first(100), names));
+  ASSERT_TRUE(other->RestoreEffectLayers(effect, names));
+  EXPECT_EQ(other->GetEffectSystem()->GetLayer(9).words, saved.words);
+  EXPECT_EQ(other->GetLayerPicture(9)->GetWidth(), 6);
+  EXPECT_EQ(other->GetLayerPictureName(9), "ta\\ta_pic");
+  EXPECT_EQ(other->GetSavedLayerNames()[9], "ta\\ta_pic");
+}
+
+}  // namespace
+}  // namespace qvx
