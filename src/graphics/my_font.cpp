@@ -17,6 +17,8 @@ namespace {
 constexpr int kInitialSizes[] = {10, 14, 16, 18, 20, 22, 24};
 constexpr size_t kMaxFaceBytes = 255;
 constexpr int kFadeStrips = 8;
+constexpr int kMaxSpacing = 1 << 16;
+constexpr int kMaxCoordinate = 1 << 24;  // beyond any screen: such puts draw nothing
 
 uint32_t Rgb(int r, int g, int b) {
   return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
@@ -181,6 +183,9 @@ int CMyFont::GetAdvance(int spacing) const { return GetAdvance(size_, spacing); 
 
 int CMyFont::GetAdvance(int size, int spacing) const {
   size = std::clamp(size, kMinSize, kMaxSize);
+  // Spacing from script or setup values is held to what any screen could show, so the advance
+  // and the positions computed from it cannot overflow.
+  spacing = std::clamp(spacing, -kMaxSpacing, kMaxSpacing);
   return (codeByte_ == 2 ? size : size / 2) + spacing;
 }
 
@@ -415,7 +420,7 @@ MyFontLineSize CMyFont::RenderLine(std::string_view key, std::string_view cells,
 void CMyFont::RenderRuby(int cellCount, int advance, int lineWidth, uint32_t lineColour, int32_t shadowColour,
                          std::span<const MyFontRuby> rubies) {
   const int rubySize = rubySize_;
-  const int64_t q = rubySize + rubiSukima_;
+  const int64_t q = static_cast<int64_t>(rubySize) + rubiSukima_;
   const int64_t limit = static_cast<int64_t>(cellCount) * advance - q;
   const int rows = 2 * rubySize;
   const int columns = 2 * lineWidth;
@@ -485,6 +490,9 @@ void CMyFont::RenderRuby(int cellCount, int advance, int lineWidth, uint32_t lin
 
 void CMyFont::PutFrom(CPicture& picture, int row, int lineWidth, int lineHeight, int x, int y, int fromX, int fromY,
                       int w, int h, bool faded, int fadeStart, int fadeEnd, int fadeWidth) {
+  for (int v : {x, y, fromX, fromY, w, h}) {
+    if (v < -kMaxCoordinate || v > kMaxCoordinate) return;
+  }
   if (fromX < 0) {
     x -= fromX;
     w += fromX;
