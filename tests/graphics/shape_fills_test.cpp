@@ -120,5 +120,21 @@ TEST_F(ShapeFillTest, HugeEllipseIsBoundedByTheScreen) {
   EXPECT_EQ(CountOf(0x0A0A0A), 64 * 48);
 }
 
+TEST_F(ShapeFillTest, HugeRingsAndFarCentresAreClipped) {
+  // An inner ellipse far above the screen leaves every row whole.
+  AddTorusFill(32, 24, INT_MAX, INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 10, 10, 10, 100);
+  EXPECT_EQ(CountOf(0x0A0A0A), 64 * 48);
+  Clear(0);
+  // An inner ellipse larger than the screen leaves nothing of the ring on it.
+  TransTorusFill(32, 24, INT_MAX, INT_MAX, 32, 24, INT_MAX / 2, INT_MAX / 2, 255, 255, 255, 100);
+  EXPECT_EQ(CountOf(0xFFFFFF), 0);
+  // Centres at the ends of the int range.
+  TransCircleFill(INT_MIN, INT_MIN, 5, 5, 255, 255, 255, 100);
+  AddCircleFill(INT_MAX, INT_MAX, INT_MAX, 3, 255, 255, 255, 100);
+  EXPECT_EQ(CountOf(0xFFFFFF), 0);
+  TransCircleFill(INT_MAX, 24, INT_MAX, 2, 255, 255, 255, 100);  // reaches back over the whole width
+  EXPECT_EQ(Painted(24).size(), 64u);
+}
+
 }  // namespace
 }  // namespace qvx
