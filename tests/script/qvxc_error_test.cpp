@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"goto if\n", "1:6", "reserved word"},
         ErrorCase{"cmd fly 1\n", "1:5", "unknown command 'fly'"},
         ErrorCase{"choice {\n}\n", "1:1", "at least one option"},
+        ErrorCase{"choice limit 1 id 2 \"A\"\n", "1:16", "'id' is given twice"},
+        ErrorCase{"choice limit 4000000000 \"A\"\n", "1:1", "choice time limit"},
         ErrorCase{"choice {\n  \"A\" {\n  }\n  ask \"late\"\n}\n", "4:3", "before the options"},
         ErrorCase{"x = rpn()\n", "1:5", "at least one token"},
         // Meaning.

@@ -111,7 +111,7 @@ func #3(x + 1, -5, word(0xD0000000))
 wait 10
 transition 1, 2
 transition
-choice id 5 default 1 {
+choice limit 5000 default 1 {
   ask "q1"
   ask "q2"
   "a" {
@@ -120,6 +120,7 @@ choice id 5 default 1 {
   "b": x = 2
 }
 choice "c", "d"
+choice id -12 "e"
 {
   case 1
   x = 3
@@ -156,7 +157,7 @@ TEST(QvxcRoundTripTest, EveryStatementSurvivesAListing) {
   std::string listing = ExpectStableRoundTrip(compiled.words, &symbols);
   // The structured forms are kept, not only the low-level ones.
   for (const char* expected : {"} elif y: fullmsg", "while x < 10 {", "    if y == 2: break", "  if x == 5: continue",
-                               "choice id 5 default 1 {", "  \"b\": x = 2", "call sub2", "entry scene0:",
+                               "choice limit 5000 default 1 {", "  \"b\": x = 2", "choice limit -12 \"e\"", "call sub2", "entry scene0:",
                                "z = x && y || !z ^^ x === y", "rpn(z x y =)", "data 1\n", "\"text \\\"quoted\\\" and \\\\ back\\nsecond line\"",
                                "\"page ｶﾀｶﾅ \\x01\\x81\"", "cmd 0x33330007 5", "残り日数 = 2"}) {
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;

@@ -251,6 +251,35 @@ TEST(QvxcRunTest, WaitsAndTransitionsHandTheirValues) {
   EXPECT_EQ(calls[2].values, (std::vector<int32_t>{4, 16, 2}));
 }
 
+// The word after a choice's texts is its time limit: 0 unless "limit N" (or "id N") gives one, so
+// choices no longer count 1, 2, 3 there.
+TEST(QvxcRunTest, ChoiceTimeLimitWord) {
+  struct Case {
+    const char* source;
+    int32_t limit;
+    int32_t fallback;
+  };
+  const Case cases[] = {
+      {"choice \"a\", \"b\"\nchoice \"c\"\n", 0, 0},
+      {"choice limit 5000 default 2 \"a\", \"b\"\n", 5000, 2},
+      {"choice default 1 limit -12 \"a\"\n", -12, 1},
+      {"choice id 300 \"a\"\n", 300, 0},
+  };
+  for (const Case& c : cases) {
+    CompiledRun run(c.source);
+    EXPECT_EQ(run.Run(), kRunChoice) << c.source;
+    const RecordedCall& call = run.callback.calls.at(0);
+    ASSERT_GE(call.values.size(), 2u);
+    EXPECT_EQ(call.values[call.values.size() - 2], c.limit) << c.source;
+    EXPECT_EQ(call.values.back(), c.fallback) << c.source;
+    if (c.limit == 0) {
+      // The second choice of the script has no limit either.
+      EXPECT_EQ(run.Run(), kRunChoice);
+      EXPECT_EQ(run.callback.calls.at(1).values[run.callback.calls.at(1).values.size() - 2], 0);
+    }
+  }
+}
+
 TEST(QvxcRunTest, ChoiceHandsItsTextsAndRunsTheChosenCase) {
   const char* source = R"(
 choice id 7 default 2 {
@@ -304,7 +333,7 @@ y = 9
 )");
   EXPECT_EQ(run.Run(), kRunChoice);
   EXPECT_EQ(run.callback.calls[0].values[0], 2);
-  EXPECT_EQ(run.callback.calls[0].values[4], 1);  // automatic ids count from 1
+  EXPECT_EQ(run.callback.calls[0].values[4], 0);  // no time limit unless "limit N" gives one
   run.exec.SetPosition(run.exec.JumpToCase(2));
   EXPECT_EQ(run.Run(), kRunEnded);
   EXPECT_EQ(run.callback.vars[10], 2);

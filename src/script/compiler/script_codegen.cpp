@@ -455,12 +455,12 @@ class CodeGenerator {
   }
 
   void EmitChoice(const Stmt& s) {
-    int32_t id = nextChoice_;
+    // The word the game reads as the time limit in ms (0: none; -n: variable n).
+    int32_t id = 0;
     if (s.number) {
-      if (!CheckInt32(*s.number, s.location, "choice id")) return;
+      if (!CheckInt32(*s.number, s.location, "choice time limit")) return;
       id = static_cast<int32_t>(*s.number);
     }
-    nextChoice_ = id == kInt32Max ? id : id + 1;
     int32_t defaultChoice = 0;
     if (s.defaultChoice) {
       if (!CheckInt32(*s.defaultChoice, s.location, "default choice")) return;
@@ -567,7 +567,6 @@ class CodeGenerator {
   std::vector<std::string> entryNames_;
   std::map<std::string, std::pair<bool, int>> entryIndex_;  // name -> (subroutine, index in its kind)
   int32_t nextMessage_ = 1;
-  int32_t nextChoice_ = 1;
 };
 
 }  // namespace

@@ -33,7 +33,6 @@ struct Counters {
   int64_t nextSystemResume = 0;
   int64_t nextScriptResume = 0;
   int64_t nextMessage = 1;
-  int64_t nextChoice = 1;
 };
 
 struct Record {
@@ -483,11 +482,10 @@ class Disassembler {
     return shape;
   }
 
-  // "choice [id N] [default D]" and takes the strings (leading texts, then options).
+  // "choice [limit N] [default D]" and takes the strings (leading texts, then options).
   std::string ChoiceHeader(const ChoiceShape& shape, std::vector<std::string>* asks, std::vector<std::string>* options) {
     std::string header = "choice";
-    if (shape.id != counters_.nextChoice) header += " id " + std::to_string(shape.id);
-    counters_.nextChoice = static_cast<int64_t>(shape.id) + 1;
+    if (shape.id != 0) header += " limit " + std::to_string(shape.id);
     if (shape.defaultChoice != 0) header += " default " + std::to_string(shape.defaultChoice);
     for (int64_t k = 0; k < shape.leading + shape.choices; ++k) {
       const char* text = nullptr;

@@ -385,17 +385,17 @@ class Parser {
 
   bool ParseChoice(Stmt* s) {
     s->kind = Stmt::Kind::kChoice;
-    if (in_.IsWord("id")) {
-      in_.Take();
+    // "limit N" (or its older name "id N") and "default D", each at most once, in either order.
+    for (;;) {
+      const bool limit = in_.IsWord("limit") || in_.IsWord("id");
+      if (!limit && !in_.IsWord("default")) break;
+      const Token& word = in_.Take();
+      if (limit ? s->number.has_value() : s->defaultChoice.has_value()) {
+        return in_.Fail(word, "'" + word.text + "' is given twice");
+      }
       int64_t value = 0;
       if (!in_.ParseInteger(&value)) return false;
-      s->number = value;
-    }
-    if (in_.IsWord("default")) {
-      in_.Take();
-      int64_t value = 0;
-      if (!in_.ParseInteger(&value)) return false;
-      s->defaultChoice = value;
+      (limit ? s->number : s->defaultChoice) = value;
     }
     if (in_.IsPunct("{")) {
       s->structured = true;

@@ -102,7 +102,7 @@ struct Stmt {
 
   // kMessage
   int messageKind = 1;
-  std::optional<int64_t> number;    // #N; kChoice: id
+  std::optional<int64_t> number;    // #N; kChoice: the time limit (limit N / id N)
   std::optional<std::string> speaker;  // CP932
   std::string text;                 // CP932: message text, command text or name
   std::optional<int64_t> cutIn;
