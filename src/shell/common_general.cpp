@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "graphics/picture.h"
+#include "graphics/picture_tables.h"
 #include "graphics/screen.h"
 #include "platform/win_messages.h"
 #include "shell/game.h"
 #include "shell/input_state.h"
 #include "shell/mode_table.h"
+#include "ui/common_button.h"
 
 namespace qvx {
 
@@ -103,6 +105,70 @@ void CCommonGeneral::ReadKeyMoveSettings(bool tateYoko, bool upDown, bool leftRi
   upDownEnable_ = SettingInt("keyMoveUpDownEnable", upDown ? 1 : 0);
   leftRightEnable_ = SettingInt("keyMoveLeftRightEnable", leftRight ? 1 : 0);
   tateYoko_ = SettingInt("keyMoveTateYoko", tateYoko ? 1 : 0);
+}
+
+void CCommonGeneral::ReadButtonSettings() {
+  backButtonType_ = SettingInt("backButtonType", 0);
+  backPrintX_ = SettingInt("backPrintX", 0);
+  backPrintY_ = SettingInt("backPrintY", 0);
+  GetSettingString(&backFileName_, "BackFileName");
+  backButtonBGUse_ = SettingInt("backButtonBGUse", 1);
+  useCommonBackSetup_ = SettingInt("useCommonBackSetup", 0);
+  updownButtonType_ = SettingInt("updownButtonType", 0);
+  GetSettingString(&upFileName_, "UpFileName");
+  GetSettingString(&downFileName_, "DownFileName");
+  useCommonUpDownSetup_ = SettingInt("useCommonUpDownSetup", 0);
+}
+
+void CCommonGeneral::CreateBackButton() {
+  backButton_.reset();
+  if (backButtonType_ != 0) return;  // the game's shared back button: none in this game
+  const CNameList* list = useCommonBackSetup_ != 0 ? &game_->GetGameList() : &list_;
+  CPicture* under = backButtonBGUse_ != 0 && backScriptFlag_ == 0 ? background_ : nullptr;
+  backButton_ = std::make_unique<CCommonButton>(list, "back", under);
+  backButton_->SetPicture(GetSystemPicture(backFileName_.c_str()));
+}
+
+void CCommonGeneral::CreateUpDownButtons() {
+  upButton_.reset();
+  downButton_.reset();
+  if (updownButtonType_ != 0) return;
+  std::string upName = upFileName_, downName = downFileName_;
+  CButtonSetup up, down;
+  if (useCommonUpDownSetup_ != 0) {
+    // The game's list first, then the mode's own keys override it.
+    const CNameList& common = game_->GetGameList();
+    common.GetSettingString(&upName, "upFileName");
+    common.GetSettingString(&downName, "downFileName");
+    list_.GetSettingString(&upName, "upFileName");
+    list_.GetSettingString(&downName, "downFileName");
+    up = CButtonSetup::ReadFrom(CButtonSetup::Read(&common, "up"), 0, 0, &list_, "up");
+    down = CButtonSetup::ReadFrom(CButtonSetup::Read(&common, "down"), 0, 0, &list_, "down");
+  } else {
+    up = CButtonSetup::Read(&list_, "up");
+    down = CButtonSetup::Read(&list_, "down");
+  }
+  upButton_ = std::make_unique<CCommonButton>(up, background_);
+  downButton_ = std::make_unique<CCommonButton>(down, background_);
+  upButton_->SetPicture(GetSystemPicture(upName.c_str()));
+  downButton_->SetPicture(GetSystemPicture(downName.c_str()));
+}
+
+void CCommonGeneral::PlaceBackButton() {
+  if (backButton_) backButton_->SetPosition(backPrintX_, backPrintY_);
+}
+
+CCommonButton* CCommonGeneral::GetButtonObject(int button) const {
+  switch (button) {
+    case kBackButton:
+      return backButton_.get();
+    case kUpButton:
+      return upButton_.get();
+    case kDownButton:
+      return downButton_.get();
+    default:
+      return nullptr;
+  }
 }
 
 void CCommonGeneral::ReadMustPrintAll() { mustPrintAll_ = SettingInt("mustAllPrintFlag", 0); }
@@ -337,30 +403,23 @@ int CCommonGeneral::DecodeButtonResult(int32_t code) {
 }
 
 void CCommonGeneral::PlayButtonSound(int button, int32_t code) {
-  uint32_t c = static_cast<uint32_t>(code);
-  uint32_t kind = c >> button_code::kKindShift;
-  int setting = static_cast<int>((c >> button_code::kSoundSettingShift) & button_code::kSoundSettingMask);
-  switch (kind) {
-    case button_code::kKindFirstSound:
-      game_->PlayButtonSound(button, 0, setting);
-      break;
-    case button_code::kKindSecondSound:
-      game_->PlayButtonSound(button, 1, setting);
-      break;
-    case button_code::kKindThirdSound:
-      game_->PlayButtonSound(button, 2, setting);
-      break;
-    case button_code::kKindFourthSound:
-      game_->PlayButtonSound(button, 3, setting);
-      break;
-    case button_code::kKindNumberedSound: {
-      int number = static_cast<int>(c & 0x7F) - 1;
-      if (number > 0) game_->PlaySystemSound(number, setting);
-      break;
-    }
-    default:
-      break;
+  if (code == button_code::kNone) return;
+  const uint32_t kind = button_code::KindByte(code);
+  int setting = static_cast<int>((static_cast<uint32_t>(code) >> button_code::kSoundSettingShift) &
+                                 button_code::kSoundSettingMask);
+  int sound = 0;
+  if (kind == button_code::kKindNumberedSound) {
+    // The sound travels in the code's sound field.
+    sound = button_code::Sound(code);
+  } else if (const CCommonButton* b = GetButtonObject(button)) {
+    const CButtonSetup& setup = b->GetSetup();
+    setting = setup.volumeType;
+    if (kind == button_code::kKindFirstSound) sound = setup.clickSound;
+    if (kind == button_code::kKindSecondSound) sound = setup.badSound;
+    if (kind == button_code::kKindThirdSound && setup.enterWait == 0) sound = setup.enterSound;
+    if (kind == button_code::kKindFourthSound && setup.exitWait == 0) sound = setup.exitSound;
   }
+  if (sound > 0) game_->PlaySystemSound(sound - 1, setting);
 }
 
 bool CCommonGeneral::CheckMiniGame() { return miniGameNumber_ >= 0 && game_->ShouldStartMiniGame(miniGameNumber_); }

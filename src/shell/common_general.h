@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "shell/name_list.h"
+#include "ui/button_code.h"
 
 namespace qvx {
 
@@ -15,36 +17,7 @@ class CGame;
 class CPicture;
 class CMouseStatus;
 class CInputStatus;
-
-// Button result codes: kind in bits 24..31, sound setting in 21..23, sound attached in bit 15,
-// system sound number (from 1) in 8..14, result attached in bit 7, result value in 0..6.
-namespace button_code {
-constexpr uint32_t kKindShift = 24;
-constexpr uint32_t kSoundSettingShift = 21;
-constexpr uint32_t kSoundSettingMask = 0x7;
-constexpr uint32_t kSoundAttached = 1u << 15;
-constexpr uint32_t kSoundNumberShift = 8;
-constexpr uint32_t kSoundNumberMask = 0x7F;
-constexpr uint32_t kResultAttached = 1u << 7;
-constexpr uint32_t kResultMask = 0x7F;
-constexpr uint32_t kKindResult = 0xF0;
-constexpr uint32_t kKindFirstSound = 0xF8;
-constexpr uint32_t kKindSecondSound = 0xFA;
-constexpr uint32_t kKindThirdSound = 0xFB;
-constexpr uint32_t kKindFourthSound = 0xFC;
-constexpr uint32_t kKindNumberedSound = 0xFD;
-
-// Packs the fields, masking each to its bits so no value spills into another field.
-constexpr int32_t Pack(uint32_t kind, int soundNumber, int soundSetting, int result) {
-  uint32_t code = (kind & 0xFF) << kKindShift;
-  if (soundNumber > 0) {
-    code |= kSoundAttached | ((static_cast<uint32_t>(soundNumber) & kSoundNumberMask) << kSoundNumberShift) |
-            ((static_cast<uint32_t>(soundSetting) & kSoundSettingMask) << kSoundSettingShift);
-  }
-  if (result >= 0) code |= kResultAttached | (static_cast<uint32_t>(result) & kResultMask);
-  return static_cast<int32_t>(code);
-}
-}  // namespace button_code
+class CCommonButton;
 
 class CCommonGeneral {
  public:
@@ -84,6 +57,17 @@ class CCommonGeneral {
   virtual void ReadMustPrintAll();
   virtual int EndMode(int target);
   virtual void FillExitScreen();
+  // The back and up/down buttons: type 0 makes the mode's own from its list (prefixes "back", "up",
+  // "down"), or from init\game.xtx with the common setup keys; type 1 would be the game's shared
+  // button, which this game does not have.
+  virtual void CreateBackButton();
+  virtual void CreateUpDownButtons();
+  // Groups the back and up/down buttons into one set; the button groups bring it.
+  virtual void CreateUpDownBack() {}
+  virtual void PlaceBackButton();
+  // Plays the sound a button's code asks for: 0xF8 its click sound, 0xFA its second (refusal)
+  // sound, 0xFB and 0xFC its enter and exit sounds unless it holds them back for a wait, 0xFD the
+  // sound the code carries. `button` names the button (GetButtonObject).
   virtual void PlayButtonSound(int button, int32_t code);
   virtual int DecodeButtonResult(int32_t code);
   virtual bool CheckMiniGame();
@@ -93,6 +77,11 @@ class CCommonGeneral {
   virtual int SelectionAt(int, int) { return -1; }
   virtual void SetSelection(int) {}
   virtual int MoveSelection(int, int, int) { return -1; }
+  // Buttons by number for PlayButtonSound: the base knows kBackButton, kUpButton and kDownButton.
+  virtual CCommonButton* GetButtonObject(int button) const;
+  static constexpr int kBackButton = 0;
+  static constexpr int kUpButton = 1;
+  static constexpr int kDownButton = 2;
 
   // Extension-mode entry points (the mode's own operations, gated by its fades unless forced).
   bool CanCalculateAsExtension(bool force) const;
@@ -105,6 +94,9 @@ class CCommonGeneral {
   int GetExitTarget() const { return exitTarget_; }
   bool AreExitHooksPending() const { return exitHooksPending_; }
   int GetSelection() const { return selection_; }
+  CCommonButton* GetBackButton() const { return backButton_.get(); }
+  CCommonButton* GetUpButton() const { return upButton_.get(); }
+  CCommonButton* GetDownButton() const { return downButton_.get(); }
   const CNameList& GetSetupList() const { return list_; }
 
  protected:
@@ -120,6 +112,7 @@ class CCommonGeneral {
   void ReadMusicSettings();
   void ReadBackScriptSettings();
   void ReadKeyMoveSettings(bool tateYoko, bool upDown, bool leftRight);
+  void ReadButtonSettings();
 
   CGame* game_;
   CPicture* background_ = nullptr;
@@ -163,6 +156,13 @@ class CCommonGeneral {
   int keyMoveEnable_ = 1, cannotSelectOk_ = 0, upDownEnable_ = 1, leftRightEnable_ = 0, tateYoko_ = 0;
   int selection_ = -1;
   bool movedByKey_ = false;
+
+  // Back and up/down buttons.
+  int backButtonType_ = 0, backPrintX_ = 0, backPrintY_ = 0, backButtonBGUse_ = 1, useCommonBackSetup_ = 0;
+  std::string backFileName_ = "ta_backButton";
+  int updownButtonType_ = 0, useCommonUpDownSetup_ = 0;
+  std::string upFileName_ = "ta_upButton", downFileName_ = "ta_downButton";
+  std::unique_ptr<CCommonButton> backButton_, upButton_, downButton_;
 
   int mustPrintAll_ = 0;
   int exitTarget_ = -1;

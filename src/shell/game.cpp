@@ -169,7 +169,8 @@ bool CGame::Setup() {
   SetupSound();
   // 16. Fonts: the renderer, with the message mode's backlog store and text parts.
   messageParts_ = std::make_unique<GameMessageParts>(this);
-  // 14, 17: floating layers join here.
+  // 17. Floating layers: the store, the game mouse, the notice; the debug overlays.
+  SetupFloatingLayers();
 
   // 18. Boss screen, input state.
   bossComingType_ = GameInt("bossComingType", 0);
@@ -338,7 +339,9 @@ void CGame::RequestQuit() { platform_.window->PostMessage({win::WM_CLOSE, 0, 0})
 
 void CGame::ResetPlayState() {
   skipKeyState_ = 0;
-  // Game mouse mode, fast-forward, scene and cut-in state join here with their subsystems.
+  // The game mouse mode (configuration value 6) back to 0.
+  if (systemFile_ != nullptr) systemFile_->SetInt(sysfile::kParams400 + 4 * 6, 0);
+  // Fast-forward, scene and cut-in state join here with their subsystems.
 }
 
 }  // namespace qvx

@@ -23,6 +23,10 @@
 #include "script/variables.h"
 #include "sound/game_sound.h"
 #include "persist/result_file.h"
+#include "ui/debug_overlays.h"
+#include "ui/floating_layer_store.h"
+#include "ui/game_mouse.h"
+#include "ui/notice.h"
 
 namespace qvx {
 
@@ -239,7 +243,6 @@ class CGame : public CGameCallBack,
 
   // Services of later subsystems. Until those land these are seams that do nothing (see each).
   void PlaySystemSound(int number, int setting);
-  void PlayButtonSound(int button, int which, int setting);
   void PlayMusic(int number, int loop, int volume, int fadeIn);
   void StopMusic(int fade);
   int GetPlayingMusic() const { return playingMusic_; }
@@ -254,6 +257,18 @@ class CGame : public CGameCallBack,
   void DrawBackScript();
   void DrawEffectTransition(int transition, int step, int steps);
   void ComputeFloatingLayers();
+  // Floating layers: the save-under store, the game mouse and the notice (each may be absent).
+  FloatingLayerStore* GetFloatingLayers() { return floatingLayers_.get(); }
+  CGameMouse* GetGameMouse() { return gameMouse_.get(); }
+  CNotice* GetNotice() { return notice_.get(); }
+  // Shows notice kind (0-based) when the game has a notice; the quick save and load use their own.
+  void ShowNotice(int kind);
+  int GetLoadNoticeNumber() const { return loadNoticeNumber_; }
+  int GetSaveNoticeNumber() const { return saveNoticeNumber_; }
+  // Keeps the game mouse off the screen for the current frame (a mode showing its own pointer).
+  void HideGameMouseThisFrame() { gameMouseHidden_ = true; }
+  // The game mouse mode (configuration value 6), which is also the pointer row drawn.
+  int GetGameMouseMode() const { return ConfigValue(406); }
   bool ShouldStartMiniGame(int number);
   int GetDefaultMusicFadeIn() const { return defaultMusicFadeIn_; }
 
@@ -425,6 +440,25 @@ class CGame : public CGameCallBack,
   int resultVariable_ = -1;
 
   std::function<void(const char*)> stageTrace_;
+
+  // Floating layers (step 17 of the setup) and the debug overlays.
+  void SetupFloatingLayers();
+  void DrawNoticeLayer();   // frame step 12
+  void DrawGameMouse();     // frame step 15
+  void DrawDebugOverlays();  // frame step 16
+  // Start and end of a frame step: the share of the frame time it took, for the load overlay.
+  void MeasureFrameLoad(bool start);
+  std::unique_ptr<FloatingLayerStore> floatingLayers_;
+  std::unique_ptr<CGameMouse> gameMouse_;
+  std::unique_ptr<CNotice> notice_;
+  std::unique_ptr<CFrameRateDisplay> fpsDisplay_;
+  std::unique_ptr<CLoadDisplay> loadDisplay_;
+  int floatingLayerFlash_ = 0;
+  int noticeFlag_ = 0;
+  int loadNoticeNumber_ = 1, saveNoticeNumber_ = 2;
+  bool gameMouseHidden_ = false;
+  uint32_t frameStartMs_ = 0;
+  int lastFrameLoad_ = 0;
 };
 
 }  // namespace qvx

@@ -61,6 +61,8 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   int elapsed = static_cast<int>(elapsedMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsedMs);
   lastFrameMs_ = elapsed;
 
+  MeasureFrameLoad(true);
+
   // 3. Frame-skip control.
   frameSkip_.BeginFrame(elapsed);
   OnFrameSkipBegun();
@@ -122,7 +124,11 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   }
   AfterExtensionPrint();
 
-  // 12-15: notice sounds, deferred buttons, message cursor and game mouse join here.
+  // 12. The notice, with its sounds.
+  DrawNoticeLayer();
+  // 13-14: deferred buttons and the message cursor join here.
+  // 15. The game mouse.
+  DrawGameMouse();
 
   // 16. Post-exit hooks and the boss screen.
   if (CCommonGeneral* current = GetMode(currentMode_)) current->RunExitHooks();
@@ -137,6 +143,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
       AddDirtyRect(0, 0, screenWidth_, screenHeight_);
     }
   }
+  DrawDebugOverlays();
 
   // 17. Present.
   Trace("present");
@@ -160,6 +167,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   if (wheelLock_ > 0) --wheelLock_;
   AtFrameEnd();
   frameSkip_.EndFrame();
+  MeasureFrameLoad(false);
   return 0;
 }
 

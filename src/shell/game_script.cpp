@@ -280,7 +280,8 @@ int32_t CGame::OnFunction(int32_t id, std::span<const int32_t> args) {
     return value;
   }
   if (id == functionNotice_) {
-    // The notice comes with the floating layers.
+    // notice(n): notice kind n - 1, when the game has a notice.
+    if (!args.empty() && args[0] > 0) ShowNotice(args[0] - 1);
     return 0;
   }
   return OnGameFunction(id, args);

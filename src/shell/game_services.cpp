@@ -89,10 +89,6 @@ void CGame::PlaySystemSound(int number, int setting) {
   if (sound_) sound_->GetChannels().PlaySystemSound(number, setting);
 }
 
-void CGame::PlayButtonSound(int, int, int) {
-  // The button's own sounds come with the buttons; they play through PlaySystemSound.
-}
-
 void CGame::PlayMusic(int number, int loop, int volume, int fadeIn) {
   playingMusic_ = number;
   if (sound_) sound_->GetMusicControl().PlayMusicNumber(number, loop, volume, fadeIn, -1);
@@ -115,7 +111,6 @@ void CGame::DrawBackScript() {
   if (backScript_) backScript_->DrawBackScript();
 }
 
-void CGame::ComputeFloatingLayers() {}
 bool CGame::ShouldStartMiniGame(int) { return false; }
 
 }  // namespace qvx
