@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -212,6 +215,28 @@ class FreeTypeFont : public GlyphFont {
   std::unordered_map<uint16_t, char32_t> codePoints_;
 };
 
+using MatchKey = std::tuple<std::string, bool, bool>;  // face (UTF-8), bold, substitute allowed
+
+// fontconfig's configuration takes tens of milliseconds to load: it is loaded once for the process,
+// with the faces already matched, and released at exit.
+struct FontConfigState {
+  FontConfigState() {
+    config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) LogWarning("fontconfig cannot start: faces are not matched by name");
+  }
+  ~FontConfigState() {
+    if (config != nullptr) FcConfigDestroy(config);
+  }
+  std::mutex mutex;
+  FcConfig* config = nullptr;
+  std::map<MatchKey, std::optional<FaceFile>> matches;
+};
+
+FontConfigState& SharedFontConfig() {
+  static FontConfigState state;
+  return state;
+}
+
 class FreeTypeRasterizer : public GlyphRasterizer {
  public:
   FreeTypeRasterizer() {
@@ -219,11 +244,9 @@ class FreeTypeRasterizer : public GlyphRasterizer {
       library_ = nullptr;
       LogError("FreeType cannot start: no system fonts");
     }
-    config_ = FcInitLoadConfigAndFonts();
-    if (config_ == nullptr) LogWarning("fontconfig cannot start: faces are not matched by name");
+    config_ = SharedFontConfig().config;
   }
   ~FreeTypeRasterizer() override {
-    if (config_ != nullptr) FcConfigDestroy(config_);
     if (library_ != nullptr) FT_Done_FreeType(library_);
   }
 
@@ -231,7 +254,19 @@ class FreeTypeRasterizer : public GlyphRasterizer {
                                         bool allowSubstitute) override {
     if (library_ == nullptr || height <= 0 || width <= 0) return nullptr;
     const std::string faceUtf8 = Cp932ToUtf8(faceCp932);
-    std::optional<FaceFile> file = FindFace(faceUtf8, bold, allowSubstitute);
+    std::optional<FaceFile> file;
+    {
+      FontConfigState& shared = SharedFontConfig();
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      const MatchKey key{faceUtf8, bold, allowSubstitute};
+      auto known = shared.matches.find(key);
+      if (known != shared.matches.end()) {
+        file = known->second;
+      } else {
+        file = FindFace(faceUtf8, bold, allowSubstitute);
+        shared.matches.emplace(key, file);
+      }
+    }
     if (!file) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(library_, file->path.c_str(), file->index, &face) != 0) {
