@@ -13,6 +13,7 @@
 #include "shell/common_general.h"
 #include "shell/common_nothing.h"
 #include "effects/effect_system.h"
+#include "scenario/game_choice_host.h"
 #include "scenario/game_message_host.h"
 
 namespace qvx {
@@ -30,6 +31,7 @@ struct ModeFactory {
 const ModeFactory kModeFactories[] = {
     {mode::kNothing, [](CGame* g) -> std::unique_ptr<CCommonGeneral> { return std::make_unique<CCommonNothing>(g); }},
     {mode::kPrintMessage, [](CGame* g) { return CreatePrintMessageMode(g); }},
+    {mode::kSelectMessage, [](CGame* g) { return CreateSelectMessageMode(g); }},
 };
 
 // Modes served outside the built-in set unless "%sIsDefault" says otherwise.

@@ -6,7 +6,9 @@
 #include "shell/common_general.h"
 #include "effects/effect_system.h"
 #include "shell/game.h"
+#include "scenario/game_choice_host.h"
 #include "scenario/print_message.h"
+#include "scenario/select_message.h"
 
 namespace qvx {
 namespace {
@@ -126,6 +128,9 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
       choiceId_ = values.size() >= 2 ? values[values.size() - 2] : 0;
       fastForward_.on = fastForward_.quiet = fastForward_.stopAtSceneEnd = false;
       skipFilmEnabled_ = 0;
+      if (auto* selectMessage = dynamic_cast<CCommonSelectMessage*>(GetMode(mode::kSelectMessage))) {
+        HandOverChoice(this, selectMessage, values);
+      }
       SetNextMode(mode::kSelectMessage);
       break;
     case code::kCallScript:
