@@ -321,7 +321,8 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
       MarkReadAndResume();
       return -1;
     }
-    if (forced == 0 && click && clicksAllowed) {
+    // (A hidden window is shown again by the click instead, below: text is not drawn while hidden.)
+    if (forced == 0 && click && clicksAllowed && !windowHidden_) {
       host_->SetAutoMode(false);
       budget_ = kCompleteBudget;
       printing_ = false;

@@ -39,7 +39,9 @@ class FakeHost : public MessageHost {
   int shortcut = -1;
   int32_t windowButton = -1;
   bool fullRedraw = true;
+  bool cutinFeature = false;
 
+  bool IsCutinFeatureOn() const override { return cutinFeature; }
   MessageInput ReadInput() override { return input; }
   void Resume() override { ++resumes; }
   bool IsSkipOn() const override { return skip; }
@@ -91,10 +93,14 @@ class CountingRenderer : public MessageTextRenderer {
 
 class RecordingPainter : public MessageWindowPainter {
  public:
-  int windows = 0, cursors = 0, boxes = 0;
+  struct Rect {
+    int x, y, w, h, percent;
+  };
+  int windows = 0, cursors = 0;
+  std::vector<Rect> boxes;
   void DrawWindow(const MessageWindowRequest&) override { ++windows; }
   void PlaceWaitCursor(bool, int, int) override { ++cursors; }
-  void DrawBox(int, int, int, int, int, int, int, int) override { ++boxes; }
+  void DrawBox(int x, int y, int w, int h, int, int, int, int percent) override { boxes.push_back({x, y, w, h, percent}); }
 };
 
 std::string Sjis(const std::string& utf8) { return Cp932FromUtf8Literal(utf8); }
@@ -107,7 +113,7 @@ class PrintMessageTest : public ::testing::Test {
     platform_ = CreateHeadlessPlatform();
     WindowSpec spec;
     ASSERT_TRUE(platform_->window->Create(spec));
-    folder_.WriteList("init/game.xtx", "frameTime 50\n");
+    folder_.WriteList("init/game.xtx", "frameTime 50\nnoSceneListFlag 1\n");
     folder_.WriteList("spt/namecol.xtx", "ナツメ 255 128 0\n");
   }
 
@@ -311,6 +317,25 @@ TEST_F(PrintMessageTest, SkipStopsAtTheFirstUnreadMessage) {
   EXPECT_EQ(host_.resumes, resumesBefore + 1);
 }
 
+TEST_F(PrintMessageTest, ClickOnAHiddenWindowShowsItAndTheTextGoesOnPrinting) {
+  MakeMode();
+  host_.speed = 0;
+  mode_->Init();
+  Show("ナツメ\r\nあいうえお");
+  MessageInput space;
+  space.space = true;
+  Frame(space);
+  EXPECT_TRUE(mode_->IsWindowHidden());
+  const int printedWhileHidden = mode_->GetPage().GetLine(1).printed;
+  Frames(3);
+  EXPECT_EQ(mode_->GetPage().GetLine(1).printed, printedWhileHidden);  // nothing is drawn while hidden
+  Frame(Click());
+  EXPECT_FALSE(mode_->IsWindowHidden());
+  EXPECT_TRUE(mode_->IsPrinting());
+  EXPECT_EQ(mode_->GetPage().GetLine(1).printed, printedWhileHidden + 1);  // drawn again, one cell on
+  EXPECT_EQ(host_.resumes, 0);
+}
+
 TEST_F(PrintMessageTest, PageWithOnlyANameNeverCompletesByDrawing) {
   MakeMode();
   host_.speed = 4;
@@ -391,6 +416,40 @@ TEST_F(PrintMessageTest, MessageNumberFFFFHasNoReadMark) {
   Frame(Click());
   EXPECT_EQ(host_.resumes, 1);
   EXPECT_TRUE(host_.read.empty());
+}
+
+TEST_F(PrintMessageTest, CutinLinesTakeTheirCharactersPlaceAndBackdrop) {
+  // Row 0 is a header; character 1 "ナツメ": offset (40, 300), step (0, 30), a box sized to the text
+  // with margins (8, 4), 60% opaque, two pixels larger type.
+  std::string header = "name";
+  for (int i = 1; i < 16; ++i) header += " h";
+  folder_.WriteList("spt/cutinChara.xtx", header + "\nナツメ 0 40 300 0 30 1 8 4 10 20 30 60 2 0 0\n");
+  host_.cutinFeature = true;
+  MakeMode();
+  host_.speed = 4;
+  mode_->Init();
+  mode_->SetCutinMode(1);
+  mode_->SetMessage(message_kind::kWindow, kId, Sjis("ナツメ\r\nあいう\r\nえお"), 1);
+  // The name line is dropped: the cut-in shows the speaker.
+  ASSERT_EQ(mode_->GetLineCount(), 2);
+  EXPECT_EQ(mode_->GetLineText(0), Sjis("あいう"));
+  EXPECT_EQ(mode_->GetPage().GetLine(0).cutinChara, 1);
+  EXPECT_EQ(mode_->GetPage().GetLine(0).cutinRemain, 2);
+  EXPECT_EQ(mode_->GetPage().GetLine(1).cutinRemain, 1);
+  EXPECT_EQ(host_.backlog.size(), 3u);  // the dropped name still goes to the backlog
+  Frame();
+  ASSERT_EQ(renderer_.draws.size(), 2u);
+  EXPECT_EQ(renderer_.draws[0].x, 40);
+  EXPECT_EQ(renderer_.draws[0].y, 300);
+  EXPECT_EQ(renderer_.draws[1].y, 330);
+  // One backdrop for the block: 3 cells x (24 + 2 + 1) + 2 x 8 wide, 30 + 26 + 1 + 2 x 4 high.
+  ASSERT_EQ(painter_.boxes.size(), 1u);
+  EXPECT_EQ(painter_.boxes[0].x, 32);
+  EXPECT_EQ(painter_.boxes[0].y, 296);
+  EXPECT_EQ(painter_.boxes[0].w, 3 * 27 + 16);
+  EXPECT_EQ(painter_.boxes[0].h, 30 + 27 + 8);
+  EXPECT_EQ(painter_.boxes[0].percent, 60);
+  EXPECT_EQ(painter_.windows, 0);  // no message window under a cut-in
 }
 
 }  // namespace

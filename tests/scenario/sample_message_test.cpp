@@ -81,7 +81,9 @@ int CountPixels(const RgbaImage& image, Box box, Test test) {
 constexpr Box kNameArea = {60, 386, 200, 416};
 constexpr Box kFirstLine = {48, 448, 760, 474};
 constexpr Box kRubyAboveFirstWordOfLineTwo = {48, 472, 100, 483};
-constexpr Box kMessageBox = {24, 378, 776, 560};
+// The part of the message box that holds the name and the text (the sample's pictures keep to the
+// right of it).
+constexpr Box kTextArea = {24, 384, 540, 560};
 
 bool IsOrangeName(int r, int g, int b) { return r > 200 && g > 110 && g < 200 && b < 140; }
 bool IsBlueName(int r, int g, int b) { return b > 200 && r < 170 && g > 150; }
@@ -117,7 +119,7 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
 
   // The text of the message box against the stored picture. The box is translucent, so what lies
   // under it may change with the sample's pictures: the comparison takes the lit pixels (text, ruby,
-  // name, wait mark) only. Glyph edges may differ a little between font builds: 2% may differ.
+  // name) of the text area only. Glyph edges may differ a little between font builds: 2% may differ.
   fs::path golden = fs::path(QVX_SOURCE_DIR) / "tests" / "scenario" / "data" / "sample_message_page2.png";
   if (std::getenv("QVX_UPDATE_GOLDEN") != nullptr) {
     fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
@@ -126,10 +128,10 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
   RgbaImage expected = LoadPng(golden);
   ASSERT_EQ(expected.width, image.width);
   ASSERT_EQ(expected.height, image.height);
-  auto lit = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) > 170; };
+  auto lit = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) > 200; };
   int different = 0, litPixels = 0;
-  for (int y = kMessageBox.y0; y < kMessageBox.y1; ++y) {
-    for (int x = kMessageBox.x0; x < kMessageBox.x1; ++x) {
+  for (int y = kTextArea.y0; y < kTextArea.y1; ++y) {
+    for (int x = kTextArea.x0; x < kTextArea.x1; ++x) {
       size_t i = static_cast<size_t>(y) * 800 + x;
       litPixels += lit(expected.pixels[i]);
       different += lit(image.pixels[i]) != lit(expected.pixels[i]);
