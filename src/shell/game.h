@@ -184,6 +184,8 @@ class CGame : public CGameCallBack,
   CPicture* GetLayerPicture(int layer);
   std::string GetLayerPictureName(int layer) const;
   int GetHiddenLayerMask() const { return hiddenLayers_; }
+  // A restored game's hidden layers: the mask and the layers' visible flags.
+  void SetHiddenLayerMask(int mask);
   // Checkpoint of the effect layers for a save: the layers' snapshot and the 16 picture names that
   // the "EFFECTFILENAME" section keeps.
   void SnapshotEffectLayers();

@@ -100,4 +100,12 @@ bool CGame::RestoreEffectLayers(std::span<const uint8_t> effect, std::span<const
   return true;
 }
 
+void CGame::SetHiddenLayerMask(int mask) {
+  hiddenLayers_ = mask & 0xFFFF;
+  if (effects_) {
+    for (int i = 0; i < 16; ++i) effects_->SetLayerVisible(i, (hiddenLayers_ >> i) & 1 ? 0 : 1);
+  }
+  qvx::RequestFullRedraw();
+}
+
 }  // namespace qvx

@@ -145,6 +145,19 @@ TEST_F(GameLayersTest, QuietFastForwardSkipsEffectsAndF5ResetsTheLayers) {
   EXPECT_FALSE(layers->GetLayer(4).Active());
 }
 
+TEST_F(GameLayersTest, HiddenLayersFollowTheFunctionAndARestoredMask) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  const int32_t hide[] = {3, 0};
+  game->OnFunction(1, hide);  // layer(3, 0)
+  EXPECT_EQ(layers->GetLayerVisible(3), 0);
+  EXPECT_EQ(game->GetHiddenLayerMask(), 1 << 3);
+  game->SetHiddenLayerMask((1 << 5) | (1 << 20));  // bits above the 16 layers are dropped
+  EXPECT_EQ(game->GetHiddenLayerMask(), 1 << 5);
+  EXPECT_EQ(layers->GetLayerVisible(3), 1);
+  EXPECT_EQ(layers->GetLayerVisible(5), 0);
+}
+
 TEST_F(GameLayersTest, CheckpointRestoresIntoAnotherGame) {
   auto game = StartGame();
   Picture(*game, kLoadPicture, 9, "ta_pic");
