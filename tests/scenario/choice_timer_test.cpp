@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "graphics/dwq_format.h"
+#include "graphics/screen.h"
+#include "shell/name_list.h"
+#include "shell/test_game_folder.h"
+
 namespace qvx {
 namespace {
 
@@ -86,6 +94,96 @@ TEST(ChoiceTimerTest, FractionDisplayMatchesItsDigits) {
   EXPECT_EQ(1234 % 1000 / TimerFractionDivisor(3), 2);    // tenths, one digit
   EXPECT_EQ(1234 % 1000 / TimerFractionDivisor(4), 23);   // hundredths, two digits
   EXPECT_EQ(1234 % 1000 / TimerFractionDivisor(5), 234);  // thousandths, three digits
+}
+
+// The timer drawn into a small screen from pictures written into a test game folder.
+class ChoiceTimerDrawTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 80, kHeight = 40;
+  void SetUp() override { ASSERT_TRUE(InitGraphics(kWidth, kHeight, GraphicsSettings{})); }
+  void TearDown() override { ShutdownGraphics(); }
+
+  // A picture of `columns` x `rows` cells of w x h, cell k filled with colour(k), fully opaque.
+  template <typename Colour>
+  void WritePicture(const std::string& name, int columns, int rows, int w, int h, Colour colour) {
+    dwq::Picture32 picture;
+    picture.width = columns * w;
+    picture.height = rows * h;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    picture.mask.assign(picture.pixels.size(), 255);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        picture.pixels[static_cast<size_t>(y) * picture.width + x] = colour(y / h * columns + x / w);
+      }
+    }
+    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
+    folder_.WriteBytes("dwq/sys/" + name + ".dwq", std::string(bytes.begin(), bytes.end()));
+  }
+  void Prepare(ChoiceTimer* timer, const std::string& setup) {
+    CNameList list;
+    list.LoadFromBytes(reinterpret_cast<const uint8_t*>(setup.data()), setup.size());
+    SelectMessageSettings settings;
+    settings.Read(list);
+    timer->Prepare(settings);
+    std::fill(GetScreenBuffer(), GetScreenBuffer() + kWidth * kHeight, 0u);
+  }
+  uint32_t Pixel(int x, int y) { return GetScreenBuffer()[y * kWidth + x]; }
+
+  testing::TestGameFolder folder_;
+};
+
+TEST_F(ChoiceTimerDrawTest, ColourBarFillsWhatIsLeftInItsColour) {
+  ChoiceTimer timer;
+  Prepare(&timer, "timerPrintType 1\r\ntimerPrintX 10\r\ntimerPrintY 5\r\ntimerPicSizeX 40\r\ntimerPicSizeY 4\r\n"
+                  "timerBarHoukou 3\r\n");
+  timer.Draw(2500, 10000);
+  // A quarter left, kept at the right: x 40..49; three quarters of the way from green to red.
+  EXPECT_EQ(Pixel(40, 5), 0xBF4000u);
+  EXPECT_EQ(Pixel(49, 8), 0xBF4000u);
+  EXPECT_EQ(Pixel(39, 5), 0u);
+  EXPECT_EQ(Pixel(45, 9), 0u);
+}
+
+TEST_F(ChoiceTimerDrawTest, FramesAndTheirCrossFade) {
+  // Four 8 x 4 frames in two columns and two rows; frame k is (k + 1) x 0x300000.
+  WritePicture("timer", 2, 2, 8, 4, [](int k) { return static_cast<uint32_t>(k + 1) * 0x300000u; });
+  ChoiceTimer timer;
+  const std::string frames = "fileNameTimer timer\r\ntimerPicSizeX 8\r\ntimerPicSizeY 4\r\ntimerPicNumber 4\r\n"
+                             "timerPrintX 2\r\ntimerPrintY 3\r\n";
+  Prepare(&timer, "timerPrintType 3\r\n" + frames);
+  struct Case {
+    int left;
+    int frame;
+  };
+  for (const Case& c : {Case{5000, 3}, Case{2600, 2}, Case{1200, 0}, Case{0, 0}}) {
+    timer.Draw(c.left, 5000);
+    EXPECT_EQ(timer.GetLastFrame(), c.frame) << c.left;
+    EXPECT_EQ(Pixel(5, 4), static_cast<uint32_t>(c.frame + 1) * 0x300000u) << c.left;
+  }
+  // Type 4 over 50 tenths and 4 frames: a step of 16 tenths. At 24 tenths, frame 1 at 50 % over frame 2.
+  Prepare(&timer, "timerPrintType 4\r\n" + frames);
+  timer.Draw(2400, 5000);
+  EXPECT_EQ(timer.GetLastFrame(), 1);
+  const int red = static_cast<int>(Pixel(5, 4) >> 16);
+  EXPECT_GT(red, 0x60 + 8);
+  EXPECT_LT(red, 0x90 - 8);
+}
+
+TEST_F(ChoiceTimerDrawTest, SecondsAndFractionInDigits) {
+  // Ten 4 x 4 digit glyphs; glyph d is (d + 1) x 0x101010.
+  WritePicture("digits", 10, 1, 4, 4, [](int d) { return static_cast<uint32_t>(d + 1) * 0x101010u; });
+  ChoiceTimer timer;
+  Prepare(&timer, "timerPrintType 0\r\ntimerTimePrintFlag 4\r\nfileNameTimerTime digits\r\n"
+                  "timerTimeFontSizeX 4\r\ntimerTimeFontSizeY 4\r\ntimerTimeKeta 3\r\ntimerTimeUpzeroFlag 1\r\n"
+                  "timerTimePrintX 0\r\ntimerTimePrintY 0\r\ntimerTimePrintY2 10\r\ntimerTimeUpzeroFlag2 1\r\n");
+  timer.Draw(12345, 20000);
+  auto digitAt = [&](int x, int y) { return static_cast<int>((Pixel(x + 1, y + 1) & 0xFF) / 0x10) - 1; };
+  // "012" seconds, then hundredths "34" at x = 3 x 4, y = 10.
+  EXPECT_EQ(digitAt(0, 0), 0);
+  EXPECT_EQ(digitAt(4, 0), 1);
+  EXPECT_EQ(digitAt(8, 0), 2);
+  EXPECT_EQ(digitAt(12, 10), 3);
+  EXPECT_EQ(digitAt(16, 10), 4);
 }
 
 }  // namespace
