@@ -1,13 +1,26 @@
 #include "scenario/print_message.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "graphics/picture.h"
 #include "shell/mode_table.h"
 
 namespace qvx {
 namespace {
 
 constexpr int kCompleteBudget = 10000;
+
+// The font size of cut-in lines: the message size plus the table's extra pixels, within 1..64.
+int CutinFontSize(int size, int extra) {
+  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(size) + extra, 1, 64));
+}
+
+// step x line + offset from the cut-in table, held to a range where the later sums stay in int.
+int CutinPlace(int step, int line, int offset) {
+  int64_t place = static_cast<int64_t>(step) * line + offset;
+  return static_cast<int>(std::clamp<int64_t>(place, -(1 << 24), 1 << 24));
+}
 
 uint32_t ReadColour(const CNameList& list, const char* r, const char* g, const char* b, uint32_t colour) {
   int red = static_cast<int>(colour >> 16 & 0xFF), green = static_cast<int>(colour >> 8 & 0xFF),
@@ -96,7 +109,10 @@ CCommonPrintMessage::CCommonPrintMessage(CGame* game, MessageHost* host, Message
     nameColours_.Load(settings_.nameColorFileName);
   }
   cutinFeature_ = host_->IsCutinFeatureOn();
-  if (cutinFeature_) cutinTable_.Load("spt\\cutinChara.xtx");
+  if (cutinFeature_) {
+    cutinTable_.Load("spt\\cutinChara.xtx");
+    cutinPictures_ = std::make_unique<CutinPictures>(settings_.cutinWindowBufferNumber, settings_.filenameCutin);
+  }
   markup_.colour = settings_.colour;
 }
 
@@ -443,14 +459,20 @@ void CCommonPrintMessage::DrawName(bool) {
 void CCommonPrintMessage::DrawCutinBackdrop(int line, const CutinCharacter& who) {
   const PageLine& first = page_.GetLine(line);
   int lines = std::max(1, first.cutinRemain);
-  int size = settings_.fontSize + who.extraSize;
+  int size = CutinFontSize(settings_.fontSize, who.extraSize);
   int widest = 0;
   for (int j = line; j < line + lines && j < page_.GetLineCount(); ++j) {
     widest = std::max(widest, CountTextCells(page_.GetLineText(j), strings_, markup_));
   }
-  int x = who.stepX * line + who.offsetX - who.marginX;
-  int y = who.stepY * line + who.offsetY - who.marginY;
-  if (who.backdrop == 1 || who.backdrop >= 2) {
+  int x = CutinPlace(who.stepX, line, who.offsetX) - who.marginX;
+  int y = CutinPlace(who.stepY, line, who.offsetY) - who.marginY;
+  if (who.backdrop <= -1) {
+    if (cutinPictures_) {
+      int64_t number = -static_cast<int64_t>(who.backdrop);
+      CPicture* picture = number <= INT32_MAX ? cutinPictures_->Get(static_cast<int>(number)) : nullptr;
+      if (picture != nullptr) picture->PutAll(x, y, true);
+    }
+  } else if (who.backdrop == 1 || who.backdrop >= 2) {
     int64_t width = who.backdrop >= 2 ? who.backdrop
                                       : static_cast<int64_t>(widest) * (size + 1) + 2LL * who.marginX +
                                             static_cast<int64_t>(lines - 1) * who.stepX;
@@ -509,9 +531,9 @@ void CCommonPrintMessage::DrawPage() {
     int y = window ? settings_.printY + d * settings_.nextY : settings_.lPrintY + d * settings_.lNextY;
     if (cutin && line.cutinChara != 0) {
       CutinCharacter who = cutinTable_.Get(line.cutinChara);
-      x = who.stepX * i + who.offsetX;
-      y = who.stepY * i + who.offsetY;
-      style.size = std::clamp(settings_.fontSize + who.extraSize, 1, 64);
+      x = CutinPlace(who.stepX, i, who.offsetX);
+      y = CutinPlace(who.stepY, i, who.offsetY);
+      style.size = CutinFontSize(settings_.fontSize, who.extraSize);
       if (line.cutinRemain > previousRemain) DrawCutinBackdrop(i, who);
       previousRemain = line.cutinRemain;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "scenario/cutin_pictures.h"
 #include "scenario/cutin_table.h"
 #include "scenario/message_host.h"
 #include "scenario/message_markup.h"
@@ -131,6 +132,7 @@ class CCommonPrintMessage : public CCommonGeneral {
   PrintMessageSettings settings_;
   NameColorList nameColours_;
   CutinTable cutinTable_;
+  std::unique_ptr<CutinPictures> cutinPictures_;
   bool cutinFeature_ = false;
   MarkupStrings strings_;
   MarkupOptions markup_;
