@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 
 #include "graphics/png_file.h"
+#include "persist/system_file.h"
+#include "shell/name_list.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
@@ -146,6 +148,22 @@ TEST_F(SampleMessageTest, SkipPassesReadMessagesAndStopsAtTheFirstUnreadOne) {
   fs::path first = Write("first.txt", "40 click 400 300\n80 click 400 300\n");
   std::string output;
   ASSERT_TRUE(RunSample(first, 100, "", &output)) << output;
+  // The read marks in the saved system file: script "start" (number 1), messages 1 and 2.
+  {
+    std::string project = ReadFile(fs::path(QVX_SAMPLE_GAME_DIR) / "spt" / "project.xtx");
+    CNameList scripts;
+    scripts.LoadFromBytes(reinterpret_cast<const uint8_t*>(project.data()), project.size());
+    ASSERT_EQ(std::string(scripts.GetToken(1)), "start");
+    std::string bytes = ReadFile(folder_.dataHome() / "qvx" / "qvx-sample" / "sav" / "sysfile.sav");
+    CCommonSystemFile file;
+    file.SetScriptCount(scripts.GetCount());
+    file.ComputeFlagLayout();
+    ASSERT_TRUE(file.LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        << file.LastLoadError();
+    EXPECT_TRUE(file.IsMessageRead(1, 1));
+    EXPECT_TRUE(file.IsMessageRead(1, 2));
+    EXPECT_FALSE(file.IsMessageRead(1, 3));
+  }
 
   // Second playthrough in the same user folder with the skip key held from frame 10: it passes the
   // two read pages and stops at page 3, whose speaker's name is blue.
