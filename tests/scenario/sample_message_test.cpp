@@ -86,6 +86,9 @@ constexpr Box kRubyAboveFirstWordOfLineTwo = {48, 472, 100, 483};
 // The part of the message box that holds the name and the text (the sample's pictures keep to the
 // right of it).
 constexpr Box kTextArea = {24, 384, 540, 560};
+// The pictogram "#心" after the 16 cells of the second line (its picture comes from the sample's
+// pictogram sheet, which is compared by the font tests, not here).
+constexpr Box kPictogramCell = {48 + 16 * 25, 480, 48 + 17 * 25 + 2, 510};
 
 bool IsOrangeName(int r, int g, int b) { return r > 200 && g > 110 && g < 200 && b < 140; }
 bool IsBlueName(int r, int g, int b) { return b > 200 && r < 170 && g > 150; }
@@ -119,6 +122,9 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
   EXPECT_GT(CountPixels(image, kRubyAboveFirstWordOfLineTwo, [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; }),
             10);
 
+  // A pictogram is drawn in its cell.
+  EXPECT_GT(CountPixels(image, kPictogramCell, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 20);
+
   // The text of the message box against the stored picture. The box is translucent, so what lies
   // under it may change with the sample's pictures: the comparison takes the lit pixels (text, ruby,
   // name) of the text area only. Glyph edges may differ a little between font builds: 2% may differ.
@@ -134,6 +140,7 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
   int different = 0, litPixels = 0;
   for (int y = kTextArea.y0; y < kTextArea.y1; ++y) {
     for (int x = kTextArea.x0; x < kTextArea.x1; ++x) {
+      if (x >= kPictogramCell.x0 && x < kPictogramCell.x1 && y >= kPictogramCell.y0 && y < kPictogramCell.y1) continue;
       size_t i = static_cast<size_t>(y) * 800 + x;
       litPixels += lit(expected.pixels[i]);
       different += lit(image.pixels[i]) != lit(expected.pixels[i]);
