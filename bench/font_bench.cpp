@@ -1,7 +1,9 @@
 // Laying out and rendering a full message page, 4 lines of 30 Japanese characters at size 24 with
-// a black shadow on an 800x600 screen, through the real FreeType rasteriser: cold (every line
-// rasterised, the 2 x 2 reductions included) and warm (every line from the cache, only the copies to
-// the screen). memcpy of the page's line pixels is the yardstick.
+// a black shadow on an 800x600 screen, through the real FreeType rasteriser: at first sight (a new
+// renderer: fonts opened, every glyph rendered by FreeType), cold (the line cache emptied, so every
+// line is drawn and reduced 2 x 2 again; the rasteriser keeps the glyph shapes it has rendered) and
+// warm (every line from the cache, only the copies to the screen). memcpy of the page's line pixels
+// is the yardstick.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,6 +61,18 @@ struct PageSetup {
   std::vector<std::string> lines;
 };
 
+void BM_MessagePageFirstSight(benchmark::State& state) {
+  PageSetup page;
+  for (auto _ : state) {
+    page.font = std::make_unique<CMyFont>(MyFontSettings{});
+    page.DrawPage();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kLines * kCharacters);
+  state.SetLabel("renderer made and every glyph rendered");
+}
+BENCHMARK(BM_MessagePageFirstSight)->Unit(benchmark::kMicrosecond);
+
 void BM_MessagePageCold(benchmark::State& state) {
   PageSetup page;
   for (auto _ : state) {
@@ -67,7 +81,7 @@ void BM_MessagePageCold(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kLines * kCharacters);
-  state.SetLabel("characters = glyphs rasterised");
+  state.SetLabel("lines drawn and reduced again");
 }
 BENCHMARK(BM_MessagePageCold)->Unit(benchmark::kMicrosecond);
 

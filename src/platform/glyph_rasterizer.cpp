@@ -29,6 +29,7 @@ namespace qvx {
 namespace {
 
 constexpr unsigned char kSolidCoverage = 128;  // coverage of at least half a pixel counts
+constexpr size_t kMaxKeptGlyphs = 4096;        // per font; all are forgotten when it is full
 
 bool IsLead(unsigned char b) { return IsCp932LeadByte(b); }
 
@@ -178,30 +179,58 @@ class FreeTypeFont : public GlyphFont {
     return cp;
   }
 
-  void DrawCode(uint16_t code, const GlyphTarget& target, int x, int y, uint32_t colour) {
+  // A glyph's solid pixels, kept after its first rendering: offsets from the cell's top-left corner.
+  struct SolidGlyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    std::vector<uint8_t> solid;  // 1 where drawn
+  };
+
+  const SolidGlyph& GlyphOf(uint16_t code) {
+    auto found = glyphs_.find(code);
+    if (found != glyphs_.end()) return found->second;
+    if (glyphs_.size() >= kMaxKeptGlyphs) glyphs_.clear();
+    SolidGlyph& glyph = glyphs_[code];
     const char32_t cp = CodePointOf(code);
-    if (cp <= 0x20 || cp == 0x3000) return;  // blanks and control characters draw nothing
-    const FT_UInt glyph = FT_Get_Char_Index(face_, cp);
-    if (glyph == 0) return;
-    if (FT_Load_Glyph(face_, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return;
+    if (cp <= 0x20 || cp == 0x3000) return glyph;  // blanks and control characters draw nothing
+    const FT_UInt index = FT_Get_Char_Index(face_, cp);
+    if (index == 0) return glyph;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return glyph;
     FT_GlyphSlot slot = face_->glyph;
     if (embolden_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(slot);
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
-    const int left = x + slot->bitmap_left;
-    const int top = y + baseline_ - slot->bitmap_top;
-    const int rows = static_cast<int>(bitmap.rows);
-    const int columns = static_cast<int>(bitmap.width);
-    const int rowStart = std::max(0, -top);
-    const int rowEnd = std::min(rows, target.height - top);
-    const int columnStart = std::max(0, -left);
-    const int columnEnd = std::min(columns, target.width - left);
-    for (int r = rowStart; r < rowEnd; ++r) {
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+    glyph.left = slot->bitmap_left;
+    glyph.top = baseline_ - slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.solid.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+    for (int r = 0; r < glyph.rows; ++r) {
       const unsigned char* coverage = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
-      uint32_t* out = target.pixels + static_cast<ptrdiff_t>(top + r) * target.stride + left;
-      for (int c = columnStart; c < columnEnd; ++c) {
-        if (coverage[c] >= kSolidCoverage) out[c] = colour;
+      for (int c = 0; c < glyph.width; ++c) {
+        glyph.solid[static_cast<size_t>(r) * glyph.width + c] = coverage[c] >= kSolidCoverage ? 1 : 0;
+      }
+    }
+    return glyph;
+  }
+
+  void DrawCode(uint16_t code, const GlyphTarget& target, int x, int y, uint32_t colour) {
+    const SolidGlyph& glyph = GlyphOf(code);
+    if (glyph.solid.empty()) return;
+    const int64_t left = static_cast<int64_t>(x) + glyph.left;
+    const int64_t top = static_cast<int64_t>(y) + glyph.top;
+    const int64_t rowStart = std::max<int64_t>(0, -top);
+    const int64_t rowEnd = std::min<int64_t>(glyph.rows, target.height - top);
+    const int64_t columnStart = std::max<int64_t>(0, -left);
+    const int64_t columnEnd = std::min<int64_t>(glyph.width, target.width - left);
+    for (int64_t r = rowStart; r < rowEnd; ++r) {
+      const uint8_t* solid = glyph.solid.data() + r * glyph.width;
+      uint32_t* out = target.pixels + (top + r) * target.stride + left;
+      for (int64_t c = columnStart; c < columnEnd; ++c) {
+        if (solid[c] != 0) out[c] = colour;
       }
     }
   }
@@ -213,6 +242,7 @@ class FreeTypeFont : public GlyphFont {
   bool embolden_;
   int baseline_ = 0;
   std::unordered_map<uint16_t, char32_t> codePoints_;
+  std::unordered_map<uint16_t, SolidGlyph> glyphs_;
 };
 
 using MatchKey = std::tuple<std::string, bool, bool>;  // face (UTF-8), bold, substitute allowed

@@ -49,6 +49,22 @@ TEST_F(FreeTypeRasterizerTest, KanjiCoversASensibleShareOfItsCell) {
   }
 }
 
+TEST_F(FreeTypeRasterizerTest, AGlyphDrawnAgainElsewhereIsTheSameShape) {
+  // The second drawing comes from the glyph kept after the first: shifted, pixel for pixel the same.
+  const std::string kanji = Cp932FromUtf8Literal("漢");
+  std::vector<uint32_t> first(96 * 64, 0), second(96 * 64, 0);
+  gothic_->Draw(kanji, GlyphTarget{first.data(), 96, 64, 96}, 0, 0, 7);
+  gothic_->Draw(kanji, GlyphTarget{second.data(), 96, 64, 96}, 40, 9, 7);
+  int covered = 0;
+  for (int y = 0; y < 55; ++y) {
+    for (int x = 0; x < 56; ++x) {
+      ASSERT_EQ(first[y * 96 + x], second[(y + 9) * 96 + x + 40]) << x << "," << y;
+      covered += first[y * 96 + x] == 7;
+    }
+  }
+  EXPECT_GT(covered, 0);
+}
+
 TEST_F(FreeTypeRasterizerTest, SingleByteCharactersAreHalfWidth) {
   std::vector<uint32_t> bitmap(96 * 64, 0);
   GlyphTarget target{bitmap.data(), 96, 64, 96};
