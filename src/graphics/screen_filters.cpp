@@ -16,7 +16,9 @@ void ForEachPixel(Op op) {
   if (screen == nullptr) return;
   const size_t count = static_cast<size_t>(GetScreenWidth()) * static_cast<size_t>(GetScreenHeight());
   for (size_t i = 0; i < count; ++i) screen[i] = op(screen[i]);
-  RequestFullRedraw();
+  // This frame is presented whole. The next one is not asked for: a scene that clears or fills the
+  // screen on every frame it draws would otherwise be redrawn whole for ever.
+  SetFullRedraw(true);
 }
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }

@@ -1,5 +1,5 @@
 // Whole-screen filters: fill, fade toward a colour, scale channels, add and subtract, grey, negative.
-// Each works on every pixel of the screen buffer and marks the whole screen for presenting.
+// Each works on every pixel of the screen buffer and has the whole screen presented this frame.
 #pragma once
 
 namespace qvx {

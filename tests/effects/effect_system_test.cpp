@@ -245,6 +245,16 @@ TEST_F(EffectSystemTest, StaticSceneIsDrawnOnceThenLeftAlone) {
   EXPECT_FALSE(IsFullRedrawPending());
 }
 
+TEST_F(EffectSystemTest, SpriteOnlySceneIsNotRedrawnWholeEveryFrame) {
+  // Pass 0 clears the screen first; that does not ask for the next frame to be whole as well.
+  ShowPicture(5, 4, 4, 0xFF0000);
+  BeginDirtyFrame();
+  Frame();
+  EXPECT_EQ(At(0, 0), 0u);
+  BeginDirtyFrame();
+  EXPECT_FALSE(IsFullRedraw());
+}
+
 TEST_F(EffectSystemTest, TotalZeroFinishesAtTheFirstCheck) {
   const int32_t params[] = {0};
   ASSERT_EQ(system_->SetLayerEffect(4, 10, 1, params), 1);

@@ -56,6 +56,7 @@ TEST_F(ScreenFilterTest, FiltersAskForAFullPresent) {
   ASSERT_FALSE(IsFullRedraw());
   NegaScreen();
   EXPECT_TRUE(IsFullRedraw());
+  EXPECT_FALSE(IsFullRedrawPending());  // the next frame is presented by its own changes
 }
 
 }  // namespace
