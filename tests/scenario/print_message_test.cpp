@@ -336,6 +336,27 @@ TEST_F(PrintMessageTest, ClickOnAHiddenWindowShowsItAndTheTextGoesOnPrinting) {
   EXPECT_EQ(host_.resumes, 0);
 }
 
+TEST_F(PrintMessageTest, ForcedAutomaticModeWaitsForTheVoice) {
+  MakeMode("autoMessageWaitVoiceFlag 1\nautoMessageLastWait 100\nautoMessageVoiceLastWait 0\n");
+  host_.forcedAuto = 5;
+  // A voice of 1000 ms: the page moves on once that time has run down (frame 20 of 50 ms).
+  host_.voiceMs = 1000;
+  Show("ナツメ\r\nあ");
+  Frames(19);
+  EXPECT_EQ(host_.resumes, 0);
+  Frame();
+  EXPECT_EQ(host_.resumes, 1);
+  // A voice that is still sounding holds the page past its length.
+  host_.voiceMs = 300;
+  host_.voicePlaying = true;
+  Show("ナツメ\r\nい", kId + 1);
+  Frames(30);
+  EXPECT_EQ(host_.resumes, 1);
+  host_.voicePlaying = false;
+  Frame();
+  EXPECT_EQ(host_.resumes, 2);
+}
+
 TEST_F(PrintMessageTest, PageWithOnlyANameNeverCompletesByDrawing) {
   MakeMode();
   host_.speed = 4;
