@@ -145,6 +145,22 @@ TEST_F(GameLayersTest, QuietFastForwardSkipsEffectsAndF5ResetsTheLayers) {
   EXPECT_FALSE(layers->GetLayer(4).Active());
 }
 
+TEST_F(GameLayersTest, BackScriptDrawsTheLayersByItsOwnSteps) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  Picture(*game, kLoadPicture, 6, "ta_pic");
+  Command(*game, kSetRects, {6, 0, 0, 6, 4, 40, 0, 6, 4});
+  Command(*game, kSetEffect, {6, 52, 4});
+  game->DrawEffectLayers(0);  // draws without moving on
+  EXPECT_EQ(layers->GetLayer(6).Counter(), 0);
+  game->DrawEffectLayers(2);
+  EXPECT_EQ(layers->GetLayer(6).Rect(layer_rect::kDestination).x, 20);
+  EXPECT_EQ(GetScreenBuffer()[1 * 64 + 21] & 0xFFFFFF, 0xFF0000u);
+  // No wipe effect is registered: a transition draws nothing and leaves the screen as it is.
+  game->DrawEffectTransition(0, 1, 10);
+  EXPECT_EQ(GetScreenBuffer()[1 * 64 + 21] & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(GameLayersTest, HiddenLayersFollowTheFunctionAndARestoredMask) {
   auto game = StartGame();
   EffectSystem* layers = game->GetEffectSystem();
