@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/dwq_format.h"
+#include "graphics/screen.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
@@ -125,7 +127,7 @@ class SelectMessageTest : public ::testing::Test {
   // The mode with a setup list; rows at y = 100 + 30 k (the cursor 2 above), x from 58 to 527.
   void MakeMode(const std::string& setup = "") {
     folder_.WriteList("init/SelectMessage.xtx",
-                      "messagePrintX 66\nmessagePrintY 100\nmessageNextY 30\nbackPrintMode 2\n" + setup);
+                      "messagePrintX 66\nmessagePrintY 100\nmessageNextY 30\n" + setup);
     game_ = std::make_unique<CGame>(*platform_, nullptr, 640, 480, 32);
     ASSERT_TRUE(game_->Setup());
     mode_ = std::make_unique<CCommonSelectMessage>(game_.get(), &host_, &host_, &renderer_, 640, 480);
@@ -535,6 +537,46 @@ TEST_F(SelectMessageTest, AppearingDelaysTheChoiceAndDrawsEveryFrame) {
   Frames(3);
   Frame(Click());
   EXPECT_TRUE(mode_->IsChosen());
+}
+
+TEST_F(SelectMessageTest, CursorPatternsAlternateOnTheHoveredRowOnly) {
+  // Two 20 x 4 patterns stacked: pattern 0 blue, pattern 1 green.
+  dwq::Picture32 cursor;
+  cursor.width = 20;
+  cursor.height = 8;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 20; ++x) cursor.pixels.push_back(y < 4 ? 0x0000F0u : 0x00F000u);
+  }
+  cursor.mask.assign(cursor.pixels.size(), 255);
+  std::vector<uint8_t> bytes = dwq::WritePlain24(cursor, {});
+  folder_.WriteBytes("dwq/sys/ta_select01.dwq", std::string(bytes.begin(), bytes.end()));
+  // Each frame steps the animation twice (calculation and drawing): two frames a pattern show the
+  // patterns in turn from frame to frame.
+  MakeMode("cursorSizeX 20\ncursorSizeY 4\nanimePatternNumber 2\nanimeFrame 2\n");
+  OfferTwoQuestionsThreeChoices();
+  PointAtRow(1);
+  auto pixel = [](int x, int y) { return GetScreenBuffer()[y * GetScreenWidth() + x]; };
+  int x, y, w, h;
+  mode_->RowRect(1, &x, &y, &w, &h);
+  int x0, y0;
+  mode_->RowRect(0, &x0, &y0, &w, &h);
+  std::vector<uint32_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    std::fill(GetScreenBuffer(), GetScreenBuffer() + GetScreenWidth() * GetScreenHeight(), 0u);
+    Frame();
+    seen.push_back(pixel(x + 5, y + 1));
+    EXPECT_EQ(pixel(x0 + 5, y0 + 1), 0u) << "no cursor on a row the pointer is not on";
+  }
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0x00F000u, 0x0000F0u, 0x00F000u, 0x0000F0u}));
+}
+
+TEST_F(SelectMessageTest, BackColourCoversTheSceneOnFullFrames) {
+  MakeMode("backPrintMode 0\nbackColorR 16\nbackColorG 32\nbackColorB 48\n");
+  OfferTwoQuestionsThreeChoices();
+  GetScreenBuffer()[0] = 0xFFFFFF;  // something of the scene
+  host_.fullRedraw = true;
+  Frame();
+  EXPECT_EQ(GetScreenBuffer()[0], 0x102030u);
 }
 
 TEST_F(SelectMessageTest, SettingsReadTheirDefaultsAndDependentKeys) {
