@@ -163,7 +163,9 @@ GameMessageParts::~GameMessageParts() = default;
 std::unique_ptr<CCommonGeneral> CreatePrintMessageMode(CGame* game) {
   GameMessageParts* parts = game->GetMessageParts();
   if (parts == nullptr) return nullptr;
-  auto mode = std::make_unique<CCommonPrintMessage>(game, &parts->host, &parts->renderer, &parts->plainBox,
+  MessageWindowPainter* painter = parts->windowPainter ? static_cast<MessageWindowPainter*>(parts->windowPainter.get())
+                                                       : &parts->plainBox;
+  auto mode = std::make_unique<CCommonPrintMessage>(game, &parts->host, &parts->renderer, painter,
                                                     game->GetScreenWidth(), game->GetScreenHeight());
   MarkupOptions options = parts->markup;
   options.colour = mode->GetSettings().colour;

@@ -11,6 +11,7 @@
 #include "scenario/message_host.h"
 #include "scenario/message_markup.h"
 #include "scenario/plain_message_box.h"
+#include "scenario/window_design_painter.h"
 
 namespace qvx {
 
@@ -78,6 +79,9 @@ class GameMessageParts {
   std::unique_ptr<CMyFont> font;
   FontTextRenderer renderer{nullptr};
   PlainMessageBox plainBox;
+  // The window designs and the wait cursor; made with the floating layers (the cursor floats). The
+  // message mode falls back to the plain box without them.
+  std::unique_ptr<WindowDesignPainter> windowPainter;
   GameMessageHost host;
   MarkupOptions markup;
   MarkupStrings strings;

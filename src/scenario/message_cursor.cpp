@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "graphics/screen.h"
+
 namespace qvx {
 namespace {
 
@@ -127,12 +129,24 @@ CursorSettings ReadCursorSettings(const CNameList* list) {
   return out;
 }
 
-CMessageCursor::CMessageCursor() {
+CMessageCursor::CMessageCursor(FloatingLayerStore* store) : CFloatingLayer(store, 0, "messageCursor") {
   LoadSetup("messageCursor");
-  settings_ = ReadCursorSettings(GetList());
+  settings_ = ReadCursorSettings(GetSetupList());
+  ReserveSlot();
 }
 
-CMessageCursor::CMessageCursor(const CNameList* list) : settings_(ReadCursorSettings(list)) {}
+CMessageCursor::CMessageCursor(FloatingLayerStore* store, const CNameList* list)
+    : CFloatingLayer(store, 0, "messageCursor"), settings_(ReadCursorSettings(list)) {
+  ReserveSlot();
+}
+
+void CMessageCursor::ReserveSlot() {
+  if (GetStore() == nullptr) return;
+  SetSlotCount(1);
+  int w = 0, h = 0;
+  GetLargestSize(&w, &h);
+  SetSize(w, h, 0);
+}
 
 void CMessageCursor::Advance(int frames) {
   for (int t = 0; t < kTypes; ++t) AdvanceCursor(settings_.types[static_cast<size_t>(t)], &states_[static_cast<size_t>(t)], frames);
@@ -181,6 +195,11 @@ void CMessageCursor::Draw(int type, WindowRect* rect) {
   const int opacity = CursorOpacity(s, state);
   if (opacity <= 0) return;
   CPicture& picture = pictures_[static_cast<size_t>(type)];
+  if (picture.IsEmpty()) return;
+  if (HasSlots()) {
+    SetSize(s.sizeX, s.sizeY, 0);
+    Place(at.x, at.y, 0);
+  }
   const int srcX = Clamped(int64_t{ShownCursorFrame(s, state)} * s.sizeX);
   int drawn = 0;
   if (opacity >= 100) {
@@ -190,7 +209,9 @@ void CMessageCursor::Draw(int type, WindowRect* rect) {
   } else {
     drawn = picture.TransPut(at.x, at.y, srcX, 0, s.sizeX, s.sizeY, opacity);
   }
-  if (drawn && rect != nullptr) *rect = at;
+  if (!drawn) return;
+  AddDirtyRect(at.x, at.y, at.w, at.h);
+  if (rect != nullptr) *rect = at;
 }
 
 }  // namespace qvx

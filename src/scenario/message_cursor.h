@@ -12,6 +12,7 @@
 #include "graphics/picture.h"
 #include "scenario/message_window.h"
 #include "shell/name_list.h"
+#include "ui/floating_layer.h"
 
 namespace qvx {
 
@@ -50,13 +51,18 @@ struct CursorSettings {
 };
 CursorSettings ReadCursorSettings(const CNameList* list);
 
-class CMessageCursor : public CBasicSetup {
+// A floating layer of one slot, the size of the largest cursor frame: the screen under the cursor is
+// saved before it draws and put back by the store at the start of the next frame.
+class CMessageCursor : public CFloatingLayer {
  public:
   static constexpr int kTypes = 4;
 
-  // Reads "init\messageCursor.xtx" (missing: every default).
-  CMessageCursor();
-  explicit CMessageCursor(const CNameList* list);
+  // Reads "init\messageCursor.xtx" (missing: every default). The store may be null (nothing is
+  // saved under the cursor).
+  explicit CMessageCursor(FloatingLayerStore* store);
+  CMessageCursor(FloatingLayerStore* store, const CNameList* list);
+
+  using CFloatingLayer::Place;
 
   void SetConfigNumber(int n) { settings_.design.SetConfigNumber(n); }
   void SetScriptNumber(int n) { settings_.design.SetScriptNumber(n); }
@@ -66,9 +72,8 @@ class CMessageCursor : public CBasicSetup {
     placedY_ = y;
   }
   void Advance(int frames);
-  // Draws the type (0..3; others are ignored) and reports the rectangle it covers in *rect (w = 0
-  // when nothing was drawn). The caller saves the screen under that rectangle first when it has to
-  // restore it (see ScreenRect).
+  // Draws the type (0..3; others are ignored), saving the screen under it first, marks the rectangle
+  // changed and reports it in *rect (w = 0 when nothing was drawn).
   void Draw(int type, WindowRect* rect = nullptr);
   // Where the type would be drawn now.
   WindowRect ScreenRect(int type) const;
@@ -79,6 +84,7 @@ class CMessageCursor : public CBasicSetup {
   void GetLargestSize(int* w, int* h) const;
 
  private:
+  void ReserveSlot();
   const std::string& PictureName(int type) const;
   void Refresh(int type);
 

@@ -259,6 +259,7 @@ class CGame : public CGameCallBack,
   void DrawBackScript();
   void DrawEffectTransition(int transition, int step, int steps);
   void ComputeFloatingLayers();
+  void DrawMessageCursor();
   // Floating layers: the save-under store, the game mouse and the notice (each may be absent).
   FloatingLayerStore* GetFloatingLayers() { return floatingLayers_.get(); }
   CGameMouse* GetGameMouse() { return gameMouse_.get(); }

@@ -5,6 +5,7 @@
 
 #include "graphics/screen.h"
 #include "platform/log.h"
+#include "scenario/game_message_host.h"
 #include "shell/game.h"
 
 namespace qvx {
@@ -13,8 +14,9 @@ void CGame::SetupFloatingLayers() {
   floatingLayerFlash_ = GameInt("floatingLayerFlashFlag", 0);
   floatingLayers_ = std::make_unique<FloatingLayerStore>();
   if (GameInt("gameMouseCreateFlag", 1) != 0) gameMouse_ = std::make_unique<CGameMouse>(floatingLayers_.get());
-  // The message cursor and the option, scene and skip-film buttons join the store with the
-  // message window.
+  // The message window with its floating wait cursor. (The option, scene and skip-film buttons join
+  // the store with the button groups.)
+  if (messageParts_) messageParts_->windowPainter = std::make_unique<WindowDesignPainter>(floatingLayers_.get());
   noticeFlag_ = GameInt("noticeFlag", 0);
   loadNoticeNumber_ = GameInt("loadNoticeNumber", 1);
   saveNoticeNumber_ = GameInt("saveNoticeNumber", 2);
@@ -42,6 +44,12 @@ void CGame::DrawNoticeLayer() {
   if (notice_ && noticeFlag_ != 0) {
     int sound = notice_->Calc(true);
     if (sound > 0) PlaySystemSound(sound - 1, 0);
+  }
+}
+
+void CGame::DrawMessageCursor() {
+  if (messageParts_ && messageParts_->windowPainter) {
+    messageParts_->windowPainter->DrawPendingCursor(messageParts_->host.IsAutoModeOn());
   }
 }
 

@@ -126,7 +126,9 @@ int CGame::FrameStep(uint32_t elapsedMs) {
 
   // 12. The notice, with its sounds.
   DrawNoticeLayer();
-  // 13-14: deferred buttons and the message cursor join here.
+  // 13. Deferred buttons join here with the button groups.
+  // 14. The message cursor, when the message mode asked for it this frame.
+  DrawMessageCursor();
   // 15. The game mouse.
   DrawGameMouse();
 

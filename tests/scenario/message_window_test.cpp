@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "graphics/dwq_format.h"
 #include "graphics/screen.h"
 #include "scenario/message_cursor.h"
+#include "scenario/window_design_painter.h"
 #include "shell/test_game_folder.h"
+#include "ui/floating_layer_store.h"
 
 namespace qvx {
 namespace {
@@ -119,6 +122,50 @@ TEST_F(MessageWindowDrawTest, DrawsOnlyOnFullRedrawsWithTheMask) {
   EXPECT_EQ(Pixel(7, 31), 0u) << "the transparent half leaves the screen";
 }
 
+// The wait cursor floats: drawn only on frames that ask for it, of the type the page and the automatic
+// mode give, and the screen under it comes back when the store restores.
+TEST_F(MessageWindowDrawTest, PendingCursorDrawsItsTypeAndLeavesNoTrail) {
+  // Four 4 x 4 cursor frames side by side in one picture; every type uses its own picture name.
+  dwq::Picture32 picture;
+  picture.width = 16;
+  picture.height = 4;
+  const uint32_t colours[4] = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 16; ++x) picture.pixels.push_back(colours[x / 4]);
+  }
+  std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
+  for (const char* name : {"c0", "c1", "c2", "c3"}) {
+    folder_.WriteBytes(std::string("dwq/sys/") + name + ".dwq", std::string(bytes.begin(), bytes.end()));
+  }
+  CNameList windowList = ListOf("sizeX 0\r\n");
+  // Type 0 shows frame 0, type 1 frame 1 (animated by one step each frame it is drawn), types 2 and
+  // 3 sit at an offset from the placed position.
+  CNameList cursorList = ListOf(
+      "filenameCursor1 c0\r\nfilenameCursor2 c1\r\nfilenameCursor3 c2\r\nfilenameCursor4 c3\r\n"
+      "sizeX1 4\r\nsizeY1 4\r\nprintX1 10\r\nprintY1 10\r\nanimePattern1 4\r\n"
+      "printX3 2\r\nprintY3 1\r\n");
+  FloatingLayerStore store;
+  WindowDesignPainter painter(&store, &windowList, &cursorList);
+  std::fill(GetScreenBuffer(), GetScreenBuffer() + 64 * 48, 0x000000u);
+
+  painter.DrawPendingCursor(false);
+  EXPECT_EQ(Pixel(10, 10), 0u) << "nothing asked for: nothing drawn";
+
+  painter.PlaceWaitCursor(false, 0, 0);
+  painter.DrawPendingCursor(false);  // type 0, advanced to frame 1 first
+  EXPECT_EQ(Pixel(10, 10), 0x445566u);
+  EXPECT_FALSE(painter.IsCursorPending());
+  store.RestoreAll();
+  EXPECT_EQ(Pixel(10, 10), 0u) << "the store puts the screen back";
+
+  painter.PlaceWaitCursor(true, 30, 20);
+  painter.DrawPendingCursor(true);  // full page in automatic mode: type 3 at placed + offset
+  EXPECT_EQ(Pixel(32, 21), 0x778899u) << "type 3, one more step on: frame 2";
+  EXPECT_EQ(Pixel(10, 10), 0u);
+  store.RestoreAll();
+  EXPECT_EQ(Pixel(32, 21), 0u);
+}
+
 TEST(MessageCursorTest, TypesTakeTheirDefaultsFromTheTypeBefore) {
   CNameList list = ListOf(
       "filenameCursor1 cur\r\nsizeX1 24\r\nprintX1 500\r\nprintY1 400\r\nanimePattern1 4\r\n"
@@ -193,7 +240,7 @@ TEST(MessageCursorTest, BlinkFadesOutAndBackIn) {
 
 TEST(MessageCursorTest, FullPageTypesAreDrawnRelativeToThePlacedPosition) {
   CNameList list = ListOf("printX1 600\r\nprintY1 440\r\nprintX3 4\r\nprintY3 -2\r\nfullFixY 1\r\n");
-  CMessageCursor cursor(&list);
+  CMessageCursor cursor(nullptr, &list);
   cursor.Place(100, 200);
   const WindowRect window = cursor.ScreenRect(0);
   EXPECT_EQ(window.x, 600);

@@ -1,0 +1,41 @@
+#include "scenario/window_design_painter.h"
+
+#include "graphics/shape_fills.h"
+
+namespace qvx {
+
+WindowDesignPainter::WindowDesignPainter(FloatingLayerStore* store) : cursor_(store) {}
+
+WindowDesignPainter::WindowDesignPainter(FloatingLayerStore* store, const CNameList* windowList,
+                                         const CNameList* cursorList)
+    : window_(windowList), cursor_(store, cursorList) {}
+
+void WindowDesignPainter::DrawWindow(const MessageWindowRequest& request) {
+  if (request.fullKind) {
+    // A full-screen page darkens the scene under it; translucent fills add up, so only on frames
+    // that draw the scene anew.
+    if (request.fullRedraw) TransBoxFill(request.x, request.y, request.width, request.height, 0, 0, 0, 50);
+    return;
+  }
+  window_.Draw(request.fullRedraw, request.nameWindow);
+}
+
+void WindowDesignPainter::PlaceWaitCursor(bool fullKind, int x, int y) {
+  cursorPending_ = true;
+  cursorFull_ = fullKind;
+  if (fullKind) cursor_.Place(x, y);
+}
+
+void WindowDesignPainter::DrawBox(int x, int y, int width, int height, int r, int g, int b, int percent) {
+  TransBoxFill(x, y, width, height, r, g, b, percent);
+}
+
+void WindowDesignPainter::DrawPendingCursor(bool autoMode) {
+  if (!cursorPending_) return;
+  cursorPending_ = false;
+  const int type = (autoMode ? 1 : 0) + (cursorFull_ ? 2 : 0);
+  cursor_.Advance(1);
+  cursor_.Draw(type);
+}
+
+}  // namespace qvx
