@@ -99,7 +99,9 @@ void GameMessageHost::AddBacklogLine(std::string_view text, uint32_t colour) {
   }
 }
 
-int GameMessageHost::GetFrameSteps() { return 1 + std::max(0, game_->GetSkipFrames(0)); }
+// The frame steps this frame stands for: the frame-skip control's count, read without taking it (the
+// effect layers take the same steps later in the frame).
+int GameMessageHost::GetFrameSteps() { return std::max(1, game_->GetFrameSkip().GetSkipCount()); }
 int GameMessageHost::GetLastFrameMs() const { return game_->GetLastFrameMs(); }
 int GameMessageHost::GetForcedAuto() const { return game_->GetForcedAuto(); }
 bool GameMessageHost::AreClicksDisabled() const { return game_->AreClicksDisabled(); }

@@ -1,0 +1,100 @@
+// The message mode inside the game: the script's wait and messages reach mode 10 with their ids, a
+// click lets the script go on, and the lines land in the game's backlog store.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "persist/system_file.h"
+#include "platform/text_codec.h"
+#include "platform/win_messages.h"
+#include "scenario/game_message_host.h"
+#include "scenario/print_message.h"
+#include "script/script_assembler.h"
+#include "shell/game.h"
+#include "shell/mode_table.h"
+#include "shell/test_game_folder.h"
+
+namespace qvx {
+namespace {
+
+std::string Sjis(const std::string& utf8) { return Cp932FromUtf8Literal(utf8); }
+
+class GameMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_ = CreateHeadlessPlatform();
+    WindowSpec spec;
+    ASSERT_TRUE(platform_->window->Create(spec));
+    folder_.WriteList("init/game.xtx", "frameTime 50\nnoSceneListFlag 1\n");
+    folder_.WriteList("init/PrintMessage.xtx", "printY 100\n");
+    folder_.WriteList("spt/project.xtx", "sys\n");
+    folder_.WriteList("spt/namecol.xtx", "ナツメ 255 128 0\n");
+  }
+  std::unique_ptr<CGame> StartGame(const ScriptAssembler& script) {
+    std::vector<uint8_t> bytes = script.FinishFile();
+    folder_.WriteBytes("spt/sys.spt", std::string(bytes.begin(), bytes.end()));
+    systemFile_.SetScriptCount(1);
+    systemFile_.ComputeFlagLayout();
+    auto game = std::make_unique<CGame>(*platform_, &systemFile_, 320, 240, 32);
+    EXPECT_TRUE(game->Setup());
+    game->PrepareFirstFrame();
+    return game;
+  }
+  static void Click(CGame& game) {
+    int64_t result = 0;
+    game.WindowProc({win::WM_LBUTTONDOWN, win::MK_LBUTTON, MakePointParam(10, 10)}, &result);
+    game.WindowProc({win::WM_LBUTTONUP, 0, MakePointParam(10, 10)}, &result);
+  }
+
+  testing::TestGameFolder folder_;
+  testing::RecordingMessageBoxes boxes_;
+  std::unique_ptr<Platform> platform_;
+  CCommonSystemFile systemFile_;
+};
+
+TEST_F(GameMessageTest, WaitThenMessagesThroughModeTen) {
+  ScriptAssembler a;
+  a.Wait(3);
+  a.Message(1, Sjis("ナツメ\r\nこんにちは"), 5);
+  a.Message(1, Sjis("ナツメ\r\nまたね"), 6);
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  std::unique_ptr<CGame> game = StartGame(a);
+  auto* mode = dynamic_cast<CCommonPrintMessage*>(game->GetMode(mode::kPrintMessage));
+  ASSERT_NE(mode, nullptr);
+
+  // The wait: the game sits in mode 10 counting frame steps, then the message arrives.
+  game->FrameStep(50);
+  game->FrameStep(50);
+  EXPECT_EQ(game->GetCurrentMode(), mode::kPrintMessage);
+  EXPECT_EQ(mode->GetKind(), message_kind::kWait);
+  int frame = 2;
+  for (; frame < 20 && mode->GetLineCount() == 0; ++frame) game->FrameStep(50);
+  EXPECT_GE(frame, 4);  // the wait took its three frame steps first
+  ASSERT_EQ(mode->GetLineCount(), 2);
+  EXPECT_EQ(mode->GetLineText(1), Sjis("こんにちは"));
+  EXPECT_EQ(mode->GetMessageId(), (0 << 16) | 5);  // script 0 (the control script), message 5
+
+  // The page prints over the next frames; two clicks (complete, then go on) bring the next message.
+  for (int i = 0; i < 10; ++i) game->FrameStep(50);
+  EXPECT_FALSE(mode->IsPrinting());
+  EXPECT_FALSE(systemFile_.IsMessageRead(0, 5));
+  Click(*game);
+  game->FrameStep(50);
+  game->FrameStep(50);
+  EXPECT_TRUE(systemFile_.IsMessageRead(0, 5));
+  EXPECT_EQ(mode->GetLineText(1), Sjis("またね"));
+  EXPECT_EQ(mode->GetMessageId(), 6);
+
+  // Both messages are in the backlog, the names in their list colour.
+  const BacklogStore& backlog = game->GetMessageParts()->backlog;
+  EXPECT_EQ(backlog.GetValidCount(), 4);
+  EXPECT_EQ(backlog.GetRecent(4).Text(), Sjis("ナツメ"));
+  EXPECT_EQ(backlog.GetRecent(4).colour, 0xFF8000u);
+  EXPECT_EQ(backlog.GetRecent(1).Text(), Sjis("またね"));
+}
+
+}  // namespace
+}  // namespace qvx
