@@ -9,15 +9,18 @@
 namespace qvx {
 
 // One row: n pixels of destination and source, the source's mask bytes (rules that use a mask),
-// per-pixel weights (the weighted rule), the colour key and the weight e in 256ths.
+// per-pixel weights (the weighted rule), a second source (the fade), the colour key and the
+// weights in 256ths.
 struct RowArgs {
   uint32_t* dst = nullptr;
   const uint32_t* src = nullptr;
   const uint8_t* mask = nullptr;
   const uint16_t* weights = nullptr;
+  const uint32_t* src2 = nullptr;  // the second source of the fade (may be dst itself)
   int n = 0;
   uint32_t key = 0;
-  uint32_t e = 0;  // 0..256
+  uint32_t e = 0;   // 0..256
+  uint32_t e2 = 0;  // the second source's weight in the fade; e + e2 <= 256
 };
 
 using RowKernel = void (*)(const RowArgs& a);
@@ -38,6 +41,8 @@ struct BlitRowKernels {
   RowKernel add;  // D = min(255, D + S)
   // W = weights[x]: kWeightSkip left, kWeightCopy D = S, else ((S * W) >> 8) + ((D * (255 - W)) >> 8)
   RowKernel weighted;
+  // T = src2: D = (S * e + T * e2) >> 8
+  RowKernel fade;
 };
 
 const BlitRowKernels& PlainRowKernels();

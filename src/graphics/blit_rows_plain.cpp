@@ -88,11 +88,17 @@ void WeightedRow(const RowArgs& a) {
   }
 }
 
+void FadeRow(const RowArgs& a) {
+  for (int x = 0; x < a.n; ++x) {
+    a.dst[x] = PerByte(a.src[x], a.src2[x], [&a](uint32_t s, uint32_t t) { return (s * a.e + t * a.e2) >> 8; });
+  }
+}
+
 }  // namespace
 
 const BlitRowKernels& PlainRowKernels() {
-  static const BlitRowKernels kernels{OpaqueRow, ColorKeyRow, MaskRow, TransRow,
-                                      TransKeyRow, TransMaskRow, AddRow, WeightedRow};
+  static const BlitRowKernels kernels{OpaqueRow,    ColorKeyRow, MaskRow,     TransRow, TransKeyRow,
+                                      TransMaskRow, AddRow,      WeightedRow, FadeRow};
   return kernels;
 }
 

@@ -44,6 +44,7 @@ inline void Tail(RowKernel plain, const RowArgs& a, int done) {
   rest.src += done;
   if (rest.mask != nullptr) rest.mask += done;
   if (rest.weights != nullptr) rest.weights += done;
+  if (rest.src2 != nullptr) rest.src2 += done;
   rest.n = a.n - done;
   plain(rest);
 }
@@ -77,11 +78,12 @@ inline void Mask4(const RowArgs& a, int x) {
   const __m128i d = Load(a.dst + x);
   const __m128i m = SpreadMask(m4);
   const __m128i mLo = _mm_unpacklo_epi8(m, zero), mHi = _mm_unpackhi_epi8(m, zero);
-  // ((S * M) >> 8) + ((D * (256 - M)) >> 8); both products fit in 16 bits.
-  const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), mLo), 8),
-                                   _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w256, mLo)), 8));
-  const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), mHi), 8),
-                                   _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w256, mHi)), 8));
+  // ((S * M) >> 8) + ((D * (256 - M)) >> 8). Unpacking under a zero byte gives S << 8, and the high
+  // half of (S << 8) * M is exactly (S * M) >> 8: one multiply per product, no shift.
+  const __m128i lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, s), mLo),
+                                   _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, d), _mm_sub_epi16(w256, mLo)));
+  const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(zero, s), mHi),
+                                   _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, d), _mm_sub_epi16(w256, mHi)));
   // M = 255 copies the source exactly (the blend would not); M = 0 keeps D through the blend.
   Store(a.dst + x, Select(_mm_cmpeq_epi8(m, ones), s, _mm_packus_epi16(lo, hi)));
 }
@@ -114,7 +116,8 @@ void MaskRow(const RowArgs& a) {
   Tail(PlainRowKernels().mask, a, x);
 }
 
-// (S * e + D * (256 - e)) >> 8 for four pixels; the sum stays below 65536.
+// (S * e + D * rest) >> 8 for four pixels (rest = 256 - e, or the fade's second weight); the sum
+// stays below 65536 as long as e + rest <= 256.
 inline __m128i Trans4(__m128i s, __m128i d, __m128i e, __m128i rest) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), e),
@@ -201,8 +204,8 @@ void AddRow(const RowArgs& a) {
 inline __m128i Weighted2(__m128i s16, __m128i d16, __m128i w) {
   const __m128i skip = _mm_cmpeq_epi16(w, _mm_set1_epi16(-1));
   const __m128i copy = _mm_cmpeq_epi16(w, _mm_set1_epi16(static_cast<int16_t>(kWeightCopy)));
-  const __m128i blend = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, w), 8),
-                                      _mm_srli_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(255), w)), 8));
+  const __m128i blend = _mm_add_epi16(_mm_mulhi_epu16(_mm_slli_epi16(s16, 8), w),
+                                      _mm_mulhi_epu16(_mm_slli_epi16(d16, 8), _mm_sub_epi16(_mm_set1_epi16(255), w)));
   return Select(skip, d16, Select(copy, s16, blend));
 }
 
@@ -223,11 +226,19 @@ void WeightedRow(const RowArgs& a) {
   Tail(PlainRowKernels().weighted, a, x);
 }
 
+void FadeRow(const RowArgs& a) {
+  const __m128i e = _mm_set1_epi16(static_cast<int16_t>(a.e));
+  const __m128i e2 = _mm_set1_epi16(static_cast<int16_t>(a.e2));
+  int x = 0;
+  for (; x + 4 <= a.n; x += 4) Store(a.dst + x, Trans4(Load(a.src + x), Load(a.src2 + x), e, e2));
+  Tail(PlainRowKernels().fade, a, x);
+}
+
 }  // namespace
 
 const BlitRowKernels& FastRowKernels() {
-  static const BlitRowKernels kernels{OpaqueRow, ColorKeyRow, MaskRow, TransRow,
-                                      TransKeyRow, TransMaskRow, AddRow, WeightedRow};
+  static const BlitRowKernels kernels{OpaqueRow,    ColorKeyRow, MaskRow,     TransRow, TransKeyRow,
+                                      TransMaskRow, AddRow,      WeightedRow, FadeRow};
   return kernels;
 }
 bool HasVectorRowKernels() { return true; }

@@ -7,21 +7,18 @@
 namespace qvx {
 namespace {
 
-// Per byte (A * wA + B * wB) >> 8; wA + wB <= 256 so the sum stays in a byte.
-uint32_t FadePixel(uint32_t a, uint32_t b, uint32_t wA, uint32_t wB) {
-  const uint32_t rb = ((a & 0x00FF00FFu) * wA + (b & 0x00FF00FFu) * wB) >> 8;
-  const uint32_t ga = ((a >> 8) & 0x00FF00FFu) * wA + ((b >> 8) & 0x00FF00FFu) * wB;
-  return (rb & 0x00FF00FFu) | (ga & 0xFF00FF00u);
-}
-
+// Per byte (A * wA + B * wB) >> 8 over the whole target; wA + wB <= 256 keeps each byte in range.
 void Fade(const uint32_t* aBase, int aStride, const uint32_t* bBase, int bStride, int percent, const BlitTarget& t) {
-  const uint32_t wB = PercentTo256(percent);
-  const uint32_t wA = PercentTo256(100 - std::clamp(percent, 0, 100));
+  const RowKernel row = FastRowKernels().fade;
+  RowArgs r;
+  r.e = PercentTo256(100 - std::clamp(percent, 0, 100));
+  r.e2 = PercentTo256(percent);
+  r.n = t.width;
   for (int y = 0; y < t.height; ++y) {
-    const uint32_t* a = aBase + static_cast<size_t>(y) * aStride;
-    const uint32_t* b = bBase + static_cast<size_t>(y) * bStride;
-    uint32_t* d = TargetRow(t, y, 0);
-    for (int x = 0; x < t.width; ++x) d[x] = FadePixel(a[x], b[x], wA, wB);
+    r.src = aBase + static_cast<size_t>(y) * aStride;
+    r.src2 = bBase + static_cast<size_t>(y) * bStride;
+    r.dst = TargetRow(t, y, 0);
+    row(r);
   }
 }
 

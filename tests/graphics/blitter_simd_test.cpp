@@ -23,6 +23,7 @@ const KernelCase kKernels[] = {
     {"mask", &BlitRowKernels::mask},         {"translucent", &BlitRowKernels::trans},
     {"translucent key", &BlitRowKernels::transKey}, {"translucent mask", &BlitRowKernels::transMask},
     {"additive", &BlitRowKernels::add},      {"weighted", &BlitRowKernels::weighted},
+    {"fade", &BlitRowKernels::fade},
 };
 
 // Mask bytes in runs, so that whole groups of four or sixteen are 0 or 255 as often as mixed.
@@ -56,7 +57,7 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
       for (int offset = 0; offset < 4; ++offset) {
         for (int round = 0; round < 4; ++round) {
           const size_t total = static_cast<size_t>(offset + width + kGuard);
-          std::vector<uint32_t> src(total), ground(total);
+          std::vector<uint32_t> src(total), second(total), ground(total);
           std::vector<uint8_t> mask(total);
           std::vector<uint16_t> weights(total);
           const uint32_t key = rng();
@@ -66,6 +67,7 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
             // Some extreme colours so that saturation and the 0/255 ends are reached.
             if (rng() % 7 == 0) src[i] = rng() % 2 ? 0xFFFFFFFFu : 0u;
             ground[i] = rng() % 7 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
+            second[i] = rng() % 7 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
             mask[i] = MaskByte(rng, static_cast<int>(i) / runLength + round);
             weights[i] = Weight(rng);
           }
@@ -81,6 +83,8 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
           a.n = width;
           a.key = key;
           a.e = es[(width + offset + round) % 8];
+          a.src2 = second.data() + offset;
+          a.e2 = 256 - a.e - (a.e > 0 && round % 2 ? 1 : 0);  // fade weights may leave one 256th
           a.dst = expected.data() + offset;
           (plain.*(k.kernel))(a);
           a.dst = got.data() + offset;
@@ -124,6 +128,7 @@ TEST(BlitterSimd, ReferenceRowsKeepTheirWorkedValues) {
       {"weighted 0 still blends", &BlitRowKernels::weighted, 0, 0xFFFFFFFF, 0, 0, 0, 0xFEFEFEFE},
       {"weighted copy", &BlitRowKernels::weighted, 0x12345678, 0, 0, kWeightCopy, 0, 0x12345678},
       {"weighted skip", &BlitRowKernels::weighted, 0x12345678, 0xABCDEF01, 0, kWeightSkip, 0, 0xABCDEF01},
+      {"fade 128 of white and 128 of black", &BlitRowKernels::fade, 0xFFFFFFFF, 0, 0, 0, 128, 0x7F7F7F7F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +144,9 @@ TEST(BlitterSimd, ReferenceRowsKeepTheirWorkedValues) {
     a.n = 9;
     a.e = c.e;
     a.key = 0x01020304;
+    std::vector<uint32_t> second(9, 0);
+    a.src2 = second.data();
+    a.e2 = 256 - c.e;
     (kernels.*(c.kernel))(a);
     for (uint32_t v : dst) EXPECT_EQ(v, c.expected) << std::hex << v;
   }
