@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
+#include "scenario/game_choice_host.h"
 #include "shell/game.h"
 #include "shell/mode_table.h"
 #include "shell/test_game_folder.h"
@@ -577,6 +578,33 @@ TEST_F(SelectMessageTest, BackColourCoversTheSceneOnFullFrames) {
   host_.fullRedraw = true;
   Frame();
   EXPECT_EQ(GetScreenBuffer()[0], 0x102030u);
+}
+
+TEST_F(SelectMessageTest, HandOverTakesWhatTheBlockHolds) {
+  MakeMode();
+  struct Case {
+    std::vector<int32_t> block;
+    int choices, questions, limit, timeout;
+  };
+  const Case cases[] = {
+      // n, e, the string indexes, the time limit word, the default word
+      {{3, 1, 0, 1, 2, 3, 5000, 0}, 3, 1, 5000, 4},
+      {{2, 0, 0, 1, 0, 2}, 2, 0, 0, 2},
+      {{5, 2, 7}, 0, 1, 0, 1},                   // cut short: one text, no limit
+      {{2147483647, 2147483647, 1, 2}, 0, 2, 0, 1},  // counts far past the words
+      {{}, 0, 0, 0, 1},
+      {{3, 70}, 0, 0, 0, 1},                     // no texts at all
+  };
+  for (const Case& c : cases) {
+    host_.backlog.clear();
+    HandOverChoice(game_.get(), mode_.get(), c.block);
+    EXPECT_EQ(mode_->GetChoiceCount(), c.choices);
+    EXPECT_EQ(mode_->GetQuestionCount(), c.questions);
+    EXPECT_EQ(mode_->GetTimeLimit(), c.limit);
+    EXPECT_EQ(mode_->GetTimeoutChoice(), c.timeout);
+    // The heading's two lines and one line a text.
+    EXPECT_EQ(host_.backlog.size(), static_cast<size_t>(2 + c.choices + c.questions));
+  }
 }
 
 TEST_F(SelectMessageTest, SettingsReadTheirDefaultsAndDependentKeys) {
