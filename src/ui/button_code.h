@@ -26,9 +26,9 @@ constexpr uint32_t kResultAttached = 1u << 7;
 constexpr uint32_t kResultMask = 0x7F;
 
 // Kinds.
-constexpr uint32_t kKindResult = 0xF0;         // click completed
-constexpr uint32_t kKindFirstSound = 0xF8;     // click started
-constexpr uint32_t kKindClickRunning = 0xF9;   // clicked state running
+constexpr uint32_t kKindResult = 0xF0;        // click completed
+constexpr uint32_t kKindFirstSound = 0xF8;    // click started
+constexpr uint32_t kKindClickRunning = 0xF9;  // clicked state running
 constexpr uint32_t kKindSecondSound = 0xFA;
 constexpr uint32_t kKindThirdSound = 0xFB;     // pointer entered
 constexpr uint32_t kKindFourthSound = 0xFC;    // pointer left
@@ -60,16 +60,12 @@ constexpr int Index(int32_t code) {
 }
 constexpr bool HasSound(int32_t code) { return code != kNone && (static_cast<uint32_t>(code) & kSoundAttached) != 0; }
 constexpr int Sound(int32_t code) {
-  return HasSound(code) ? static_cast<int>((static_cast<uint32_t>(code) >> kSoundNumberShift) & kSoundNumberMask)
-                        : 0;
+  return HasSound(code) ? static_cast<int>((static_cast<uint32_t>(code) >> kSoundNumberShift) & kSoundNumberMask) : 0;
 }
 constexpr int VolumeClass(int32_t code) {
-  return HasSound(code) ? static_cast<int>((static_cast<uint32_t>(code) >> kSoundSettingShift) & kSoundSettingMask)
-                        : 0;
+  return HasSound(code) ? static_cast<int>((static_cast<uint32_t>(code) >> kSoundSettingShift) & kSoundSettingMask) : 0;
 }
-constexpr bool HasValue(int32_t code) {
-  return code != kNone && (static_cast<uint32_t>(code) & kResultAttached) != 0;
-}
+constexpr bool HasValue(int32_t code) { return code != kNone && (static_cast<uint32_t>(code) & kResultAttached) != 0; }
 constexpr int Value(int32_t code) {
   return HasValue(code) ? static_cast<int>(static_cast<uint32_t>(code) & kResultMask) : -1;
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "platform/log.h"
 #include "shell/name_list.h"
 
 namespace qvx {
 namespace {
+
+int ClampPlace(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kMaxButtonPlace, kMaxButtonPlace)); }
 
 std::string Key(std::string_view prefix, const char* suffix) { return std::string(prefix) + suffix; }
 
@@ -36,7 +39,8 @@ int ParseAccelKey(std::string_view text) {
   while (i < copy.size() && (copy[i] == ' ' || copy[i] == '\t')) ++i;
   size_t digits = i;
   if (digits < copy.size() && (copy[digits] == '-' || copy[digits] == '+')) ++digits;
-  if (digits < copy.size() && std::isdigit(static_cast<unsigned char>(copy[digits]))) return ParseSettingInt(copy.c_str());
+  if (digits < copy.size() && std::isdigit(static_cast<unsigned char>(copy[digits])))
+    return ParseSettingInt(copy.c_str());
   return static_cast<unsigned char>(copy[0]);
 }
 
@@ -50,8 +54,8 @@ CButtonSetup CButtonSetup::Read(const CNameList* list, std::string_view prefix) 
 CButtonSetup CButtonSetup::ReadFrom(const CButtonSetup& other, int offsetX, int offsetY, const CNameList* list,
                                     std::string_view prefix) {
   CButtonSetup setup = other;
-  setup.printX += offsetX;
-  setup.printY += offsetY;
+  setup.printX = ClampPlace(int64_t{setup.printX} + offsetX);
+  setup.printY = ClampPlace(int64_t{setup.printY} + offsetY);
   if (list != nullptr) setup.ReadKeys(*list, prefix, false);
   setup.Mend(prefix);
   return setup;
@@ -97,7 +101,7 @@ void CButtonSetup::ReadKeys(const CNameList& list, std::string_view prefix, bool
     list.GetSettingInt(&animeSpeed[s], Key(prefix, "AnimeSpeed", s + 1));
     list.GetSettingInt(&animeType[s], Key(prefix, "AnimeType", s + 1));
     if (fresh) {
-      picSrcX[s] = sizeX * s;
+      picSrcX[s] = ClampPlace(int64_t{sizeX} * s);
       picSrcY[s] = 0;
     }
     list.GetSettingInt(&picSrcX[s], Key(prefix, "PicSrcX", s + 1));
@@ -116,10 +120,15 @@ void CButtonSetup::ReadKeys(const CNameList& list, std::string_view prefix, bool
 
 void CButtonSetup::Mend(std::string_view prefix) {
   MendValue(&clickTime, clickTime < 0, 0, prefix, "click time");
-  MendValue(&sizeX, sizeX < 0, 0, prefix, "width");
-  MendValue(&sizeY, sizeY < 0, 0, prefix, "height");
-  MendValue(&checkSizeX, checkSizeX < 0, 0, prefix, "hit width");
-  MendValue(&checkSizeY, checkSizeY < 0, 0, prefix, "hit height");
+  // Sizes and places stay where sums of a few of them cannot overflow.
+  for (int* size : {&sizeX, &sizeY, &checkSizeX, &checkSizeY}) {
+    MendValue(size, *size < 0, 0, prefix, "size");
+    MendValue(size, *size > kMaxButtonSize, kMaxButtonSize, prefix, "size");
+  }
+  for (int* place : {&printX, &printY, &checkDeltaX, &checkDeltaY, &checkPicX, &checkPicY, &picSrcX[0], &picSrcX[1],
+                     &picSrcX[2], &picSrcX[3], &picSrcY[0], &picSrcY[1], &picSrcY[2], &picSrcY[3]}) {
+    MendValue(place, *place != ClampPlace(*place), ClampPlace(*place), prefix, "position");
+  }
   MendValue(&printMode, printMode < 0 || printMode > 2, 2, prefix, "print mode");
   for (int s = 0; s < kButtonStates; ++s) {
     MendValue(&animePattern[s], animePattern[s] < 1, 1, prefix, "pattern count");

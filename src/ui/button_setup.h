@@ -13,6 +13,9 @@ class CNameList;
 
 constexpr int kButtonStates = 4;  // normal, pointed, clicked, disabled
 constexpr int kButtonAccelKeys = 3;
+// Limits of sizes and places (pixels) that keep the button's arithmetic inside an int.
+constexpr int kMaxButtonSize = 0x7FFF;
+constexpr int kMaxButtonPlace = 0x100000;
 
 struct CButtonSetup {
   int clickTime = 8;
@@ -47,8 +50,9 @@ struct CButtonSetup {
   static CButtonSetup ReadFrom(const CButtonSetup& other, const CNameList* list, std::string_view prefix);
 
   // Brings every value into the range the button can use without faults: speeds and pattern counts
-  // of at least 1, known animation types and print modes, sounds 0..127, volume classes 0..7, no
-  // negative sizes, waits or click times. Each change is logged with the prefix.
+  // of at least 1, known animation types and print modes, sounds 0..127, volume classes 0..7, sizes
+  // 0..kMaxButtonSize, places within +-kMaxButtonPlace, no negative waits or click times. Each change
+  // is logged with the prefix.
   void Mend(std::string_view prefix);
 
  private:

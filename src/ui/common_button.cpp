@@ -9,6 +9,12 @@
 #include "ui/button_code.h"
 
 namespace qvx {
+namespace {
+
+int Place(int v) { return std::clamp(v, -kMaxButtonPlace, kMaxButtonPlace); }
+int Size(int v) { return std::clamp(v, 0, kMaxButtonSize); }
+
+}  // namespace
 
 CCommonButton::CCommonButton(const CNameList* list, std::string_view prefix, CPicture* background)
     : setup_(CButtonSetup::Read(list, prefix)), prefix_(prefix), background_(background) {}
@@ -298,21 +304,26 @@ void CCommonButton::DrawOpen(bool vertical, int percent) {
   AddDirtyRect(x, y, w, h);
 }
 
+void CCommonButton::SetPosition(int x, int y) {
+  setup_.printX = Place(x);
+  setup_.printY = Place(y);
+}
+
 void CCommonButton::SetSize(int w, int h) {
-  setup_.sizeX = std::max(w, 0);
-  setup_.sizeY = std::max(h, 0);
+  setup_.sizeX = Size(w);
+  setup_.sizeY = Size(h);
 }
 
 void CCommonButton::SetHitRect(int dx, int dy, int w, int h) {
-  setup_.checkDeltaX = dx;
-  setup_.checkDeltaY = dy;
-  setup_.checkSizeX = std::max(w, 0);
-  setup_.checkSizeY = std::max(h, 0);
+  setup_.checkDeltaX = Place(dx);
+  setup_.checkDeltaY = Place(dy);
+  setup_.checkSizeX = Size(w);
+  setup_.checkSizeY = Size(h);
 }
 
 void CCommonButton::SetPictureTestOffset(int x, int y) {
-  setup_.checkPicX = x;
-  setup_.checkPicY = y;
+  setup_.checkPicX = Place(x);
+  setup_.checkPicY = Place(y);
 }
 
 void CCommonButton::SetUpDown(bool up, bool down, bool reverse) {
@@ -334,8 +345,8 @@ void CCommonButton::SetAnimation(int state, int patterns, int speed, int type) {
 
 void CCommonButton::SetPictureSource(int state, int x, int y) {
   if (state < 0 || state >= kButtonStates) return;
-  setup_.picSrcX[state] = x;
-  setup_.picSrcY[state] = y;
+  setup_.picSrcX[state] = Place(x);
+  setup_.picSrcY[state] = Place(y);
 }
 
 void CCommonButton::SetSounds(int click, int bad, int enter, int exit) {

@@ -74,10 +74,7 @@ class CCommonButton {
   bool LoadPictureFromSetup();
   void Reset();
 
-  void SetPosition(int x, int y) {
-    setup_.printX = x;
-    setup_.printY = y;
-  }
+  void SetPosition(int x, int y);
   void SetSize(int w, int h);
   void SetHitRect(int dx, int dy, int w, int h);
   void SetPictureTestOffset(int x, int y);

@@ -54,8 +54,8 @@ void CDigitPrint::Print(int x, int y, int value, int digits, int row) {
       rest %= place;
       const bool last = place == 1;
       if (glyph == 0 && !leadingZeros_ && !drawnOne && !last) continue;
-      PutGlyph(static_cast<int>(std::min<int64_t>(glyph, 0x7FFFFFFF)), static_cast<int>(penX),
-               static_cast<int>(penY), row);
+      PutGlyph(static_cast<int>(std::min<int64_t>(glyph, 0x7FFFFFFF)), static_cast<int>(penX), static_cast<int>(penY),
+               row);
       drawnOne = true;
       penX += stepX_;
       penY += stepY_;

@@ -15,8 +15,7 @@ CGameMouse::CGameMouse(FloatingLayerStore* store) : CFloatingLayer(store, 1, "th
   ReadSetup(GetSetupList());
 }
 
-CGameMouse::CGameMouse(FloatingLayerStore* store, const CNameList* list)
-    : CFloatingLayer(store, 1, "the game mouse") {
+CGameMouse::CGameMouse(FloatingLayerStore* store, const CNameList* list) : CFloatingLayer(store, 1, "the game mouse") {
   if (list != nullptr) SetSetupList(*list);
   ReadSetup(list);
 }
@@ -39,10 +38,11 @@ void CGameMouse::ReadSetup(const CNameList* list) {
   if (specialMode_ < 0 || specialMode_ > 2) specialMode_ = 0;
   designsConfig_ = std::max(read("mouseNumberConfig", 1), 1);
   designsScript_ = std::max(read("mouseNumberScript", 1), 1);
-  sizeX_ = std::max(read("sizeX", 32), 0);
-  sizeY_ = std::max(read("sizeY", 32), 0);
-  hotX_ = read("hotPointX", 0);
-  hotY_ = read("hotPointY", 0);
+  // Sizes and the hot spot stay where the pointer's arithmetic cannot overflow.
+  sizeX_ = std::clamp(read("sizeX", 32), 0, kMaxPointerSize);
+  sizeY_ = std::clamp(read("sizeY", 32), 0, kMaxPointerSize);
+  hotX_ = std::clamp(read("hotPointX", 0), -kMaxPointerSize, kMaxPointerSize);
+  hotY_ = std::clamp(read("hotPointY", 0), -kMaxPointerSize, kMaxPointerSize);
   percent_ = read("percent", 100);
   int anime = read("anime", 1);
   animeType_ = read("animeType", 1);
@@ -111,6 +111,8 @@ void CGameMouse::DrawPointer(int left, int top, int row, int percent, int patter
 
 void CGameMouse::Draw(int x, int y, int row, bool place) {
   EnsurePicture();
+  x = std::clamp(x, -0x100000, 0x100000);
+  y = std::clamp(y, -0x100000, 0x100000);
   const int left = x - hotX_, top = y - hotY_;
   // A row the picture does not hold shows the first row.
   if (picture_ != nullptr && sizeY_ > 0) {

@@ -17,6 +17,7 @@ class CPicture;
 class CGameMouse : public CFloatingLayer {
  public:
   static constexpr int kMaxTrail = 10;
+  static constexpr int kMaxPointerSize = 0x7FFF;
   static constexpr int kSparklesPerFrame = 10;
   static constexpr int kSparklesDrawn = 4;
 

@@ -43,8 +43,10 @@ void CSceneOptionButton::Build(const CNameList* list, std::string_view prefix) {
       list->GetSettingInt(&d.sizeY, n + "SizeY");
       list->GetSettingString(&d.fileName, n + "FileName");
     }
-    d.sizeX = std::max(d.sizeX, 0);
-    d.sizeY = std::max(d.sizeY, 0);
+    d.x = std::clamp(d.x, -kMaxButtonPlace, kMaxButtonPlace);
+    d.y = std::clamp(d.y, -kMaxButtonPlace, kMaxButtonPlace);
+    d.sizeX = std::clamp(d.sizeX, 0, kMaxButtonSize);
+    d.sizeY = std::clamp(d.sizeY, 0, kMaxButtonSize);
     d.picture = GetSystemPicture(d.fileName.c_str());
   }
   // The button's slot first, then one per decoration: the store restores in slot order, which is

@@ -72,7 +72,8 @@ std::vector<CalcCase> Cases() {
   enterWaitSteps.push_back({Over(), Code(bc::kKindSoundOnly, kEnterSound)});
   enterWaitSteps.push_back({Over(), -1});
 
-  std::vector<Step> enterLeftEarly = {{Over(), Code(bc::kKindEntered, 0)}, {Over(), -1}, {Away(), Code(bc::kKindLeft, kExitSound)}};
+  std::vector<Step> enterLeftEarly = {
+      {Over(), Code(bc::kKindEntered, 0)}, {Over(), -1}, {Away(), Code(bc::kKindLeft, kExitSound)}};
   for (int frame = 0; frame < 12; ++frame) enterLeftEarly.push_back({Away(), -1});
 
   return {
@@ -101,7 +102,10 @@ std::vector<CalcCase> Cases() {
         {Away(), -1}}},
       {"DisabledRefusesWithItsBadSound",
        [](CCommonButton& b) { b.SetEnabled(false); },
-       {{Over(), -1}, {Click(), Code(bc::kKindSoundOnly, kBadSound)}, {Over(), -1}, {Click(), Code(bc::kKindSoundOnly, kBadSound)}}},
+       {{Over(), -1},
+        {Click(), Code(bc::kKindSoundOnly, kBadSound)},
+        {Over(), -1},
+        {Click(), Code(bc::kKindSoundOnly, kBadSound)}}},
       {"DisabledWithoutBadSoundIsSilent",
        [](CCommonButton& b) {
          b.SetEnabled(false);

@@ -1,7 +1,7 @@
 // The 32-bit button code: packing and reading back, masking of out-of-range fields.
-#include <gtest/gtest.h>
-
 #include "ui/button_code.h"
+
+#include <gtest/gtest.h>
 
 namespace qvx {
 namespace {
@@ -18,8 +18,7 @@ struct PackCase {
 
 TEST(ButtonCode, PackedFieldsReadBack) {
   const PackCase cases[] = {
-      {0xF0, 3, 2, 17, 0, 3, 2, 17, 0, true, true},
-      {0xF8, 127, 7, -1, 31, 127, 7, -1, 31, true, false},
+      {0xF0, 3, 2, 17, 0, 3, 2, 17, 0, true, true},   {0xF8, 127, 7, -1, 31, 127, 7, -1, 31, true, false},
       {0xFB, 0, 5, -1, 1, 0, 0, -1, 1, false, false},  // no sound: no volume class either
       {0xF0, 0, 0, 0, 0, 0, 0, 0, 0, false, true},     // value 0 is a value
       {0xFD, 1, 0, -1, 0, 1, 0, -1, 0, true, false},

@@ -1,8 +1,9 @@
 // Button setups read from a list under a prefix: defaults, keys that default to other keys, derived
 // setups, accelerator keys, and the values that are mended.
+#include "ui/button_setup.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/button_setup.h"
 #include "ui_test_support.h"
 
 namespace qvx {
@@ -73,8 +74,9 @@ TEST(ButtonSetup, AcceleratorKeysAsNumbersOrCharacters) {
 }
 
 TEST(ButtonSetup, DerivedSetupStartsFromTheOtherMoved) {
-  auto list = ListFromText("firstSizeX 30\nfirstSizeY 10\nfirstPrintX 5\nfirstPrintY 6\nfirstClickSound 4\n"
-                           "secondClickSound 8\n");
+  auto list = ListFromText(
+      "firstSizeX 30\nfirstSizeY 10\nfirstPrintX 5\nfirstPrintY 6\nfirstClickSound 4\n"
+      "secondClickSound 8\n");
   CButtonSetup first = CButtonSetup::Read(list.get(), "first");
   CButtonSetup second = CButtonSetup::ReadFrom(first, 0, 40, list.get(), "second");
   EXPECT_EQ(second.printX, 5);
@@ -103,6 +105,18 @@ TEST(ButtonSetup, ValuesThatWouldFaultAreMended) {
   EXPECT_EQ(s.printMode, 2);
   EXPECT_EQ(s.sizeX, 0);
   EXPECT_EQ(s.enterWait, 0);
+}
+
+TEST(ButtonSetup, HugeSizesAndPlacesCannotOverflowTheArithmetic) {
+  auto list = ListFromText("bSizeX 2147483647\nbPrintX 2147483647\nbPrintY -2147483648\nbcheckPicX 2000000000\n");
+  CButtonSetup s = CButtonSetup::Read(list.get(), "b");
+  EXPECT_EQ(s.sizeX, kMaxButtonSize);
+  EXPECT_EQ(s.printX, kMaxButtonPlace);
+  EXPECT_EQ(s.printY, -kMaxButtonPlace);
+  EXPECT_EQ(s.checkPicX, kMaxButtonPlace);
+  EXPECT_EQ(s.picSrcX[3], kMaxButtonPlace) << "3 x the width, held";
+  CButtonSetup moved = CButtonSetup::ReadFrom(s, 2147483647, 0, nullptr, "c");
+  EXPECT_EQ(moved.printX, kMaxButtonPlace);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The frame-rate and load overlays: the rate over a second (also across midnight), its ceiling, the
 // glyphs of the load meter, and the keys that place them.
+#include "ui/debug_overlays.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/debug_overlays.h"
 #include "ui_test_support.h"
 
 namespace qvx {

@@ -1,4 +1,6 @@
 // Numbers drawn with digit glyphs: alignment, leading zeros, digit counts, glyphs beyond 9.
+#include "ui/digit_print.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "ui/digit_print.h"
 #include "ui_test_support.h"
 
 namespace qvx {
@@ -53,7 +54,10 @@ TEST(DigitPrint, GlyphsForEachAlignment) {
       {105, 3, false, true, {"1@100", "0@110", "5@120"}},
       // Longer than the count: the first glyph would be 12, which the picture does not hold.
       {1234, 3, false, true, {"3@110", "4@120"}},
-      {2147483647, 10, false, false,
+      {2147483647,
+       10,
+       false,
+       false,
        {"7@190", "4@180", "6@170", "3@160", "8@150", "4@140", "7@130", "4@120", "1@110", "2@100"}},
       {-3, 3, true, false, {}},
   };

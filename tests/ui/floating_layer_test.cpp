@@ -1,10 +1,11 @@
 // The save-under store: objects drawn at a new place every frame leave the screen as it was.
+#include "ui/floating_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "ui/floating_layer.h"
 #include "ui/floating_layer_store.h"
 #include "ui_test_support.h"
 

@@ -111,7 +111,7 @@ TEST_F(GameFloatingTest, FrameStepRestoresTheStoreOrDropsItWithTheFlashFlag) {
     store->SetSlotSize(9, 4, 4);
     ASSERT_TRUE(store->Save(9, 4, 4));
     screen[5 * 64 + 5] = 0xFFFFFF;  // the floating object
-    RequestFullRedraw();  // the next frame redraws everything
+    RequestFullRedraw();            // the next frame redraws everything
     game->ComputeFloatingLayers();
     EXPECT_FALSE(store->IsActive(9));
     if (flash == 0) {

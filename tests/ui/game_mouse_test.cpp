@@ -1,9 +1,10 @@
 // The game mouse: hot spot, rows and patterns of its picture, designs, trail settings, and the
 // save-under that keeps it from leaving trails.
+#include "ui/game_mouse.h"
+
 #include <gtest/gtest.h>
 
 #include "ui/floating_layer_store.h"
-#include "ui/game_mouse.h"
 #include "ui_test_support.h"
 
 namespace qvx {
@@ -76,9 +77,9 @@ TEST_F(GameMouseTest, TrailLengthIsHeldToOneToTen) {
 }
 
 TEST_F(GameMouseTest, SpecialModesDrawAndAskForAFullRedraw) {
-  for (const char* text : {"specialMode 1\nzanzouNumber 0\nsizeX 8\nsizeY 6\n",
-                           "specialMode 2\nzanzouNumber 3\nsizeX 8\nsizeY 6\n",
-                           "specialMode 2\nzanzouNumber 0\nanimeSpeed 0\nanimePattern 0\n"}) {
+  for (const char* text :
+       {"specialMode 1\nzanzouNumber 0\nsizeX 8\nsizeY 6\n", "specialMode 2\nzanzouNumber 3\nsizeX 8\nsizeY 6\n",
+        "specialMode 2\nzanzouNumber 0\nanimeSpeed 0\nanimePattern 0\n"}) {
     SCOPED_TRACE(text);
     auto list = ListFromText(text);
     CGameMouse mouse(&store_, list.get());

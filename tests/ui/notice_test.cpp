@@ -1,12 +1,13 @@
 // Notices: the queue, the three phases with their positions, opacities and sounds, and the tag
 // pictures.
+#include "ui/notice.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "ui/floating_layer_store.h"
-#include "ui/notice.h"
 #include "ui_test_support.h"
 
 namespace qvx {
@@ -59,9 +60,7 @@ TEST_F(NoticeTest, PhasesMoveFadeAndSound) {
       {3, 0, 0, 0, CNotice::kStart},     // start sound on the first frame
       {0, 10, 5, 50, CNotice::kStart},   // halfway
       {4, 20, 10, 100, CNotice::kWait},  // wait sound as the start phase ends
-      {0, 20, 10, 100, CNotice::kWait},
-      {0, 20, 10, 100, CNotice::kWait},
-      {5, 20, 10, 100, CNotice::kEnd},  // end sound
+      {0, 20, 10, 100, CNotice::kWait}, {0, 20, 10, 100, CNotice::kWait}, {5, 20, 10, 100, CNotice::kEnd},  // end sound
       {0, 20, 0, 75, CNotice::kEnd},
   };
   for (const Frame& f : frames) {
@@ -112,7 +111,8 @@ TEST_F(NoticeTest, NextInQueueStartsAfterTheEndPhase) {
 }
 
 TEST_F(NoticeTest, ZeroPhasesAndBlocksAreMended) {
-  auto list = ListFromText("startTime1 0\nwaitTime1 -4\nendTime1 0\nblockX 0\nblockY -1\nbufferMax 0\nnoticeNumber 0\n");
+  auto list =
+      ListFromText("startTime1 0\nwaitTime1 -4\nendTime1 0\nblockX 0\nblockY -1\nbufferMax 0\nnoticeNumber 0\n");
   CNotice notice(&store_, list.get());
   EXPECT_EQ(notice.GetKindCount(), 1);
   EXPECT_EQ(notice.GetKind(0).startTime, 1);
@@ -142,8 +142,9 @@ TEST_F(NoticeTest, TagsArePickedFromPagesColumnsAndRows) {
 }
 
 TEST_F(NoticeTest, TagIsDrawnAndItsBackgroundComesBack) {
-  auto list = ListFromText("sizeX 10\nsizeY 6\nblockX 2\nstartX1 30\nstartY1 40\nwaitTime1 5\nstartTime1 5\n"
-                           "noticeNumber 2\n");
+  auto list = ListFromText(
+      "sizeX 10\nsizeY 6\nblockX 2\nstartX1 30\nstartY1 40\nwaitTime1 5\nstartTime1 5\n"
+      "noticeNumber 2\n");
   CNotice notice(&store_, list.get());
   auto page = SolidPicture(20, 6, 0x202020);
   PaintRect(*page, 10, 0, 10, 6, 0xE0E0E0);

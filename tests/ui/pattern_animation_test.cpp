@@ -1,11 +1,11 @@
 // The pattern animation of buttons and the game mouse: the patterns each type shows frame by frame,
 // the fade percent, and the counter limits.
+#include "ui/pattern_animation.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ui/pattern_animation.h"
 
 namespace qvx {
 namespace {

@@ -1,10 +1,11 @@
 // The scene option button: a button with decorations, each on its own floating slot, drawn from the
 // last decoration to the first and then the button, and put back cleanly.
+#include "ui/scene_option_button.h"
+
 #include <gtest/gtest.h>
 
 #include "ui/button_code.h"
 #include "ui/floating_layer_store.h"
-#include "ui/scene_option_button.h"
 #include "ui_test_support.h"
 
 namespace qvx {
