@@ -110,43 +110,62 @@ bool CStretchBlt::Draw(const StretchRequest& q, const BlitSource& s, const BlitT
   const StretchMode mode = ModeOf(q, s);
   const uint32_t* pixels = reinterpret_cast<const uint32_t*>(s.pixels);
   const RowKernel weighted = FastRowKernels().weighted;
+  // The weight of every mask byte, so that the sampling loop has no branches.
+  uint16_t weightOfMask[256];
+  if (mode.withMask) {
+    for (int m = 0; m < 256; ++m) {
+      const uint8_t byte = static_cast<uint8_t>(m);
+      weightOfMask[m] = mode.Weight(0, &byte);
+    }
+  }
+  // Column by column in chunks: the source columns of a chunk are worked out once and serve every
+  // row. Positions move monotonically, so the columns inside the picture form one run.
   constexpr int kChunk = 256;
+  int32_t columns[kChunk];
   uint32_t gathered[kChunk];
   uint16_t weights[kChunk];
-  int64_t posY = p.posY;
-  for (int y = p.y0; y < p.y1; ++y, posY += p.stepY) {
-    const int64_t sy = posY >> 16;
-    if (sy < 0 || sy >= s.height) continue;
-    const uint32_t* srcRow = pixels + static_cast<size_t>(sy) * s.width;
-    const uint8_t* maskRow = mode.withMask ? s.mask + static_cast<size_t>(sy) * s.width : nullptr;
-    uint32_t* dstRow = t.pixels + static_cast<size_t>(y) * t.width;
-    int64_t posX = p.posX;
-    if (!mode.useTransparency) {
-      // Opaque: straight sampling, outside positions left.
-      for (int x = p.x0; x < p.x1; ++x, posX += p.stepX) {
-        const int64_t sx = posX >> 16;
-        if (sx >= 0 && sx < s.width) dstRow[x] = srcRow[sx];
-      }
-      continue;
+  int64_t chunkPosX = p.posX;
+  for (int x = p.x0; x < p.x1; x += kChunk) {
+    const int n = std::min(kChunk, p.x1 - x);
+    int first = n, last = -1;
+    int64_t posX = chunkPosX;
+    for (int k = 0; k < n; ++k, posX += p.stepX) {
+      const int64_t sx = posX >> 16;
+      if (sx < 0 || sx >= s.width) continue;
+      columns[k] = static_cast<int32_t>(sx);
+      first = std::min(first, k);
+      last = k;
     }
-    // Gather a chunk of samples and their weights, then blend them with the vector row loop.
-    for (int x = p.x0; x < p.x1; x += kChunk) {
-      const int n = std::min(kChunk, p.x1 - x);
-      for (int k = 0; k < n; ++k, posX += p.stepX) {
-        const int64_t sx = posX >> 16;
-        if (sx < 0 || sx >= s.width) {
-          gathered[k] = 0;
-          weights[k] = kWeightSkip;
-          continue;
+    chunkPosX = posX;
+    if (last < first) continue;
+    int64_t posY = p.posY;
+    for (int y = p.y0; y < p.y1; ++y, posY += p.stepY) {
+      const int64_t sy = posY >> 16;
+      if (sy < 0 || sy >= s.height) continue;
+      const uint32_t* srcRow = pixels + static_cast<size_t>(sy) * s.width;
+      uint32_t* dstRow = t.pixels + static_cast<size_t>(y) * t.width + x;
+      if (!mode.useTransparency) {
+        for (int k = first; k <= last; ++k) dstRow[k] = srcRow[columns[k]];
+        continue;
+      }
+      if (mode.withMask) {
+        const uint8_t* maskRow = s.mask + static_cast<size_t>(sy) * s.width;
+        for (int k = first; k <= last; ++k) {
+          gathered[k] = srcRow[columns[k]];
+          weights[k] = weightOfMask[maskRow[columns[k]]];
         }
-        gathered[k] = srcRow[sx];
-        weights[k] = mode.Weight(gathered[k], mode.withMask ? maskRow + sx : nullptr);
+      } else {
+        const uint16_t keyWeight = mode.full ? kWeightCopy : static_cast<uint16_t>(mode.e);
+        for (int k = first; k <= last; ++k) {
+          gathered[k] = srcRow[columns[k]];
+          weights[k] = gathered[k] == mode.key ? kWeightSkip : keyWeight;
+        }
       }
       RowArgs a;
-      a.dst = dstRow + x;
-      a.src = gathered;
-      a.weights = weights;
-      a.n = n;
+      a.dst = dstRow + first;
+      a.src = gathered + first;
+      a.weights = weights + first;
+      a.n = last - first + 1;
       weighted(a);
     }
   }

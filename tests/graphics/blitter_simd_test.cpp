@@ -156,7 +156,7 @@ TEST(BlitterSimd, ReferenceRowsKeepTheirWorkedValues) {
 // rectangles (mirrored, zoomed, clipped) in every mode.
 TEST(BlitterSimd, StretchEqualsItsReference) {
   std::mt19937 rng(7);
-  constexpr int kTargetW = 37, kTargetH = 23;
+  constexpr int kTargetW = 613, kTargetH = 23;  // wider than one 256-column chunk of the fast path
   for (int round = 0; round < 600; ++round) {
     const int pw = 1 + static_cast<int>(rng() % 300), ph = 1 + static_cast<int>(rng() % 9);
     std::vector<uint32_t> pixels(static_cast<size_t>(pw) * ph);
