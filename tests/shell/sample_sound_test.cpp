@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 
 #include "persist/system_file.h"
@@ -51,7 +53,8 @@ class SampleAudioTest : public ::testing::Test {
 };
 
 TEST_F(SampleAudioTest, ControlScriptPlaysTheChime) {
-  game_->SetSystemParameter(200, 0);  // music off: what is heard is the chime
+  game_->SetSystemParameter(200, 0);  // music and voices off: what is heard is the chime
+  game_->SetSystemParameter(202, 0);
   EXPECT_EQ(PeakOf(device_->Render(2205)), 0) << "silence before the script runs";
   game_->FrameStep(50);  // the control script starts and plays the chime
   EXPECT_GT(PeakOf(device_->Render(4410)), 3000);
@@ -61,6 +64,45 @@ TEST_F(SampleAudioTest, ControlScriptPlaysTheChime) {
   // Turning sound effects off (system parameter 201) is seen by the sound side.
   game_->SetSystemParameter(201, 0);
   EXPECT_FALSE(game_->IsSoundKindOn(SoundKind::kSound));
+}
+
+TEST_F(SampleAudioTest, TheStoryFadesFromTheThemeIntoItsPlaylist) {
+  game_->SetSystemParameter(201, 0);  // sound effects and voices off: what is heard is the music
+  game_->SetSystemParameter(202, 0);
+  game_->FrameStep(50);  // the control script starts the theme, the story switches to its playlist
+  CMusicPlayer& player = game_->GetSound()->GetMusicPlayer();
+  CMusicStream* story = player.GetStream(player.GetCurrent());
+  CMusicStream* theme = player.GetStream(1 - player.GetCurrent());
+  ASSERT_NE(story, nullptr);
+  ASSERT_NE(theme, nullptr);
+  ASSERT_NE(story, theme);
+  EXPECT_TRUE(story->IsPlaying());
+  // Four seconds in tenths, the game running beside them. The music workers time their fades by the
+  // clock, so the audio is pulled at the pace it would be heard: the theme's one-second fade-out ends,
+  // and the playlist goes on past its 1.8-second opening phrase into its loop.
+  int lastSecondPeak = 0;
+  for (int tenth = 0; tenth < 40; ++tenth) {
+    std::vector<int16_t> out = device_->Render(4410);
+    if (tenth >= 30) lastSecondPeak = std::max(lastSecondPeak, PeakOf(out));
+    game_->FrameStep(50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (tenth == 25) {
+      EXPECT_FALSE(theme->IsPlaying()) << "the theme has faded out";
+    }
+  }
+  EXPECT_TRUE(story->IsPlaying()) << "the playlist goes on after its opening phrase";
+  EXPECT_GT(lastSecondPeak, 1000);
+}
+
+TEST_F(SampleAudioTest, NatsumesLinesAreVoiced) {
+  game_->SetSystemParameter(200, 0);  // music and sound effects off: what is heard is the voice
+  game_->SetSystemParameter(201, 0);
+  EXPECT_EQ(PeakOf(device_->Render(2205)), 0) << "silence before the script runs";
+  game_->FrameStep(50);  // the story's first message comes with nt0001 on voice channel 0
+  SoundChannels& channels = game_->GetSound()->GetChannels();
+  EXPECT_EQ(channels.GetVoiceName(0), "nt0001");
+  ASSERT_TRUE(channels.GetVoiceSlot(0)->IsPlaying());
+  EXPECT_GT(PeakOf(device_->Render(22050)), 2000) << "the voice is heard";
 }
 
 TEST_F(SampleAudioTest, ControlScriptPlaysTheTheme) {
