@@ -14,6 +14,7 @@
 #include "shell/common_general.h"
 #include "shell/game.h"
 #include "shell/test_game_folder.h"
+#include "sound/game_sound.h"
 #include "ui/common_button.h"
 
 namespace qvx {
@@ -89,6 +90,32 @@ TEST_F(GameFloatingTest, ModeButtonsComeFromTheModesListAndTheCommonSetup) {
   mode.PlayButtonSound(7, button_code::Pack(0xF8, 0, 0, -1));
   mode.PlayButtonSound(CCommonGeneral::kBackButton, -1);
   EXPECT_EQ(mode.DecodeButtonResult(button_code::Pack(0xF0, 0, 0, 12)), 12);
+}
+
+TEST_F(GameFloatingTest, ButtonSoundsReachTheSystemSoundSlots) {
+  folder_.WriteList("init/menu.xtx", "backClickSound 2\nbackEnterSound 3\nbackEnterWait 4\n");
+  auto game = MakeGame("frameTime 50\n");
+  ButtonMode mode(game.get());
+  game->SetSystemParameter(201, 1);  // sound effects on
+  ASSERT_TRUE(game->IsSoundKindOn(SoundKind::kSound));
+  SoundChannels& channels = game->GetSound()->GetChannels();
+  // Each system sound played moves the channels to their other system slot.
+  auto plays = [&](int button, int32_t code) {
+    int before = channels.GetCurrentSystemSlot();
+    mode.PlayButtonSound(button, code);
+    return channels.GetCurrentSystemSlot() != before;
+  };
+  const int back = CCommonGeneral::kBackButton;
+  EXPECT_TRUE(plays(back, button_code::Pack(0xF8, 0, 0, -1))) << "the click sound of the button";
+  EXPECT_FALSE(plays(back, button_code::Pack(0xFB, 0, 0, -1))) << "its enter sound waits for the button";
+  EXPECT_TRUE(plays(back, button_code::Pack(0xFD, 1, 0, -1))) << "the sound the code carries, also number 1";
+  EXPECT_FALSE(plays(back, button_code::Pack(0xFD, 0, 0, 5))) << "a value is no sound";
+  EXPECT_FALSE(plays(back, -1));
+  EXPECT_TRUE(plays(7, button_code::Pack(0xFD, 3, 0, -1))) << "sound-only codes need no button";
+  EXPECT_FALSE(plays(7, button_code::Pack(0xF8, 0, 0, -1)));
+  const int before = channels.GetCurrentSystemSlot();
+  EXPECT_EQ(mode.DecodeButtonResult(button_code::Pack(0xF0, 2, 0, 9)), 9);
+  EXPECT_NE(channels.GetCurrentSystemSlot(), before) << "the decoder plays the code's sound too";
 }
 
 TEST_F(GameFloatingTest, SharedBackButtonTypeMakesNoButtonOfItsOwn) {
