@@ -7,9 +7,11 @@ pictograms.png  1000 x 48, RGBA: pictograms 1..20 side by side in cells of 50 x 
                 transparent ground, drawn at twice the size they show at (25 x 24 at font size 24).
                 `qvxpack pictograms` turns the strip into the sheet "sys\\spfont24".
 
- 1 heart   2 star    3 note     4 drop     5 sun      6 circle   7 triangle  8 square
- 9 diamond 10 cross  11 moon    12 bang    13 ring    14 plus    15 arrow    16 up arrow
-17 check  18 bolt    19 flower  20 dots
+The first eleven are the cells the message text uses: 1 ellipsis, 2 3 4 the start, middle and end of
+a long dash, then the pictograms the markup names with one character: 5 heart (心), 6 drop of sweat
+(汗), 7 bolt of anger (怒), 8 arrow on its way (足), 9 cat (猫), 10 puff of breath (息), 11 flower
+(薔). The rest are free for games: 12 star, 13 note, 14 sun, 15 circle, 16 triangle, 17 square,
+18 diamond, 19 cross, 20 moon.
 """
 import math
 import os
@@ -52,8 +54,18 @@ STAR = star_points(25, 25, 22, 9)
 BOLT = [(30, 2), (12, 27), (24, 27), (18, 46), (38, 19), (26, 19)]
 
 
+# Sheet cell -> the shape drawn in it (shape numbers as in `shape` below).
+SHEET = {1: 20, 2: 21, 3: 22, 4: 23, 5: 1, 6: 4, 7: 18, 8: 15, 9: 24, 10: 13, 11: 19,
+         12: 2, 13: 3, 14: 5, 15: 6, 16: 7, 17: 8, 18: 9, 19: 10, 20: 11}
+
+
 def ink(n, x, y):
-    """True where pictogram n (1..20) is covered; (x, y) from the cell's top-left corner."""
+    """True where sheet cell n (1..20) is covered; (x, y) from the cell's top-left corner."""
+    return shape(SHEET[n], x, y)
+
+
+def shape(n, x, y):
+    """True where shape n is covered."""
     cx, cy = 25, 24
     dx, dy = x - cx, y - cy
     r = math.hypot(dx, dy)
@@ -105,6 +117,18 @@ def ink(n, x, y):
         return False
     if n == 20:  # three dots
         return any(math.hypot(x - px, y - 24) <= 5 for px in (9, 25, 41))
+    # The long dash: a bar through the middle of the cell, open to the next cell on the joining sides,
+    # so that a start, middles and an end draw one unbroken line.
+    if n == 21:
+        return 8 <= x and 22 <= y <= 26
+    if n == 22:
+        return 22 <= y <= 26
+    if n == 23:
+        return x <= 41 and 22 <= y <= 26
+    if n == 24:  # cat: a round face with two ears
+        return (math.hypot(dx, y - 28) <= 16 or inside_polygon(x, y, [(10, 22), (12, 4), (22, 15)])
+                or inside_polygon(x, y, [(40, 22), (38, 4), (28, 15)])) and not (
+                    math.hypot(x - 19, y - 27) <= 2.5 or math.hypot(x - 31, y - 27) <= 2.5)
     return False
 
 
