@@ -214,6 +214,14 @@ void WeightedRow(const RowArgs& a) {
   int x = 0;
   for (; x + 4 <= a.n; x += 4) {
     const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a.weights + x));
+    // Four skipped pixels (transparent runs) or four copied ones (solid runs) need no arithmetic.
+    const int skipBits = _mm_movemask_epi8(_mm_cmpeq_epi16(w, _mm_set1_epi16(-1))) & 0xFF;
+    if (skipBits == 0xFF) continue;
+    const int copyBits = _mm_movemask_epi8(_mm_cmpeq_epi16(w, _mm_set1_epi16(static_cast<int16_t>(kWeightCopy)))) & 0xFF;
+    if (copyBits == 0xFF) {
+      Store(a.dst + x, Load(a.src + x));
+      continue;
+    }
     const __m128i w2 = _mm_unpacklo_epi16(w, w);      // w0 w0 w1 w1 w2 w2 w3 w3
     const __m128i w01 = _mm_unpacklo_epi32(w2, w2);   // w0 x4, w1 x4
     const __m128i w23 = _mm_unpackhi_epi32(w2, w2);   // w2 x4, w3 x4

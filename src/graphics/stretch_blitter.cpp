@@ -118,9 +118,10 @@ bool CStretchBlt::Draw(const StretchRequest& q, const BlitSource& s, const BlitT
       weightOfMask[m] = mode.Weight(0, &byte);
     }
   }
-  // Column by column in chunks: the source columns of a chunk are worked out once and serve every
-  // row. Positions move monotonically, so the columns inside the picture form one run.
-  constexpr int kChunk = 256;
+  // The source columns are worked out once and serve every row, in chunks of 2048 columns (one
+  // chunk for any ordinary screen width, so rows are walked in order). Positions move
+  // monotonically, so the columns of a chunk that lie inside the picture form one run.
+  constexpr int kChunk = 2048;
   int32_t columns[kChunk];
   uint32_t gathered[kChunk];
   uint16_t weights[kChunk];

@@ -69,7 +69,9 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
             ground[i] = rng() % 7 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
             second[i] = rng() % 7 == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
             mask[i] = MaskByte(rng, static_cast<int>(i) / runLength + round);
-            weights[i] = Weight(rng);
+            // Weights in the same runs: whole groups skipped or copied, or mixed.
+            const int weightRun = static_cast<int>(i) / runLength + round;
+            weights[i] = weightRun % 4 == 0 ? kWeightSkip : (weightRun % 4 == 1 ? kWeightCopy : Weight(rng));
           }
           // Keys covering whole groups of four too.
           if (round == 3) {
@@ -156,7 +158,7 @@ TEST(BlitterSimd, ReferenceRowsKeepTheirWorkedValues) {
 // rectangles (mirrored, zoomed, clipped) in every mode.
 TEST(BlitterSimd, StretchEqualsItsReference) {
   std::mt19937 rng(7);
-  constexpr int kTargetW = 613, kTargetH = 23;  // wider than one 256-column chunk of the fast path
+  constexpr int kTargetW = 2100, kTargetH = 13;  // wider than one 2048-column chunk of the fast path
   for (int round = 0; round < 600; ++round) {
     const int pw = 1 + static_cast<int>(rng() % 300), ph = 1 + static_cast<int>(rng() % 9);
     std::vector<uint32_t> pixels(static_cast<size_t>(pw) * ph);
@@ -176,7 +178,7 @@ TEST(BlitterSimd, StretchEqualsItsReference) {
     q.srcY = static_cast<int>(rng() % ph);
     q.srcW = rng() % 2 ? static_cast<int>(rng() % (pw - q.srcX + 1)) : -static_cast<int>(rng() % (q.srcX + 2));
     q.srcH = rng() % 2 ? static_cast<int>(rng() % (ph - q.srcY + 1)) : -static_cast<int>(rng() % (q.srcY + 2));
-    q.dstW = 1 + static_cast<int>(rng() % 600);
+    q.dstW = 1 + static_cast<int>(rng() % 2200);
     q.dstH = 1 + static_cast<int>(rng() % 40);
     q.dstX = static_cast<int>(rng() % 80) - 40;
     q.dstY = static_cast<int>(rng() % 50) - 25;
