@@ -3,8 +3,8 @@
 // choice of three is taken once (by the mouse, by the cursor keys with Enter); the timed choice
 // falls to its default when nobody chooses and takes the click when somebody does. The script's
 // variables at the end say which branches ran: route (101) is 11, 12 or 13 for the three ways,
-// count (100) 1 for "走って帰る" and 2 for the default "木の下で待つ". Screenshots show the cursor
-// on the row the keys moved to and the time limit's bar.
+// count (100) 1 for "走って帰る" and 2 for the default "木の下で待つ". Screenshots show the window
+// hidden by a right click, the cursor on the row the keys moved to and the time limit's bar.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -136,12 +136,19 @@ TEST_F(SelectSampleTest, CursorFollowsTheKeysAndTheBarShrinks) {
   fs::path onRow = folder_.root() / "row.png";
   fs::path early = folder_.root() / "early.png";
   fs::path late = folder_.root() / "late.png";
-  Run("shots", "300 key Down\n303 key Down\n306 key Enter\n340 click 400 100\n380 click 400 100\n",
-      "--shot 305:" + Quote(onRow.string()) + " --shot 400:" + Quote(early.string()) + " --shot 460:" +
-          Quote(late.string()));
+  fs::path hidden = folder_.root() / "hidden.png";
+  // A right click hides the choices and another shows them again (no choice is made by either).
+  Run("shots", "294 click 400 100 right\n297 click 400 100 right\n300 key Down\n303 key Down\n306 key Enter\n"
+      "340 click 400 100\n380 click 400 100\n",
+      "--shot 295:" + Quote(hidden.string()) + " --shot 305:" + Quote(onRow.string()) + " --shot 400:" +
+          Quote(early.string()) + " --shot 460:" + Quote(late.string()));
+  // The window's light rim along its top edge (y 372..375) is there only while shown.
+  auto rim = [](int r, int g, int b) { return r > 180 && g > 200 && b > 240; };
+  EXPECT_LT(CountPixels(LoadPng(hidden), 100, 372, 700, 376, rim), 50);
   // The cursor's light bar lies on the second way's row only.
   RgbaImage image = LoadPng(onRow);
   ASSERT_EQ(image.width, 800);
+  EXPECT_GT(CountPixels(image, 100, 372, 700, 376, rim), 600);
   auto light = [](int r, int g, int b) { return b > 200 && g > 170 && r > 110 && r < 235; };
   const int rowTop[] = {kRowCentreY[0] - 15, kRowCentreY[1] - 15, kRowCentreY[2] - 15};
   EXPECT_GT(CountPixels(image, 300, rowTop[1], 700, rowTop[1] + 30, light), 2000);
