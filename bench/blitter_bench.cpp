@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "graphics/blit_rows.h"
+#include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 
@@ -179,11 +180,27 @@ void BM_SixteenMaskedLayers(benchmark::State& state) {
     return;
   }
   {
-    const MaskShape shape = state.range(0) == 0 ? MaskShape::kSprite : MaskShape::kPartial;
+    // 0: sprite masks; 1: partial masks; 2: sprite masks loaded from .dwq images, so that each
+    // layer has the valid rectangle loading computes from its mask (as the game's pictures do).
+    const MaskShape shape = state.range(0) == 1 ? MaskShape::kPartial : MaskShape::kSprite;
+    const bool loaded = state.range(0) == 2;
     std::vector<std::unique_ptr<CPicture>> layers;
     for (int i = 0; i < kLayers; ++i) {
-      layers.push_back(std::make_unique<CPicture>(kW, kH, true));
-      FillPicture(layers.back().get(), static_cast<uint32_t>(i + 1), shape);
+      auto made = std::make_unique<CPicture>(kW, kH, true);
+      FillPicture(made.get(), static_cast<uint32_t>(i + 1), shape);
+      if (loaded) {
+        dwq::Picture32 image;
+        image.width = kW;
+        image.height = kH;
+        image.pixels.assign(made->GetPixels(), made->GetPixels() + static_cast<size_t>(kW) * kH);
+        image.mask.assign(made->GetMask(), made->GetMask() + static_cast<size_t>(kW) * kH);
+        made = std::make_unique<CPicture>();
+        if (made->LoadFromMemory(dwq::WritePlain24(image, {})) != 1) {
+          state.SkipWithError("loading a layer failed");
+          break;
+        }
+      }
+      layers.push_back(std::move(made));
     }
     std::fill_n(GetScreenBuffer(), static_cast<size_t>(kW) * kH, 0x00203040u);
     PairedTimer timer(static_cast<size_t>(kW) * kH * 4);
@@ -195,7 +212,8 @@ void BM_SixteenMaskedLayers(benchmark::State& state) {
     state.counters["frame_best_ms"] = timer.bestRuleMs();
     state.counters["memcpy16_best_ms"] = 16 * timer.bestCopyMs();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kLayers * kW * kH * 4);
-    state.SetLabel(shape == MaskShape::kSprite ? "sprite masks" : "partial masks");
+    state.SetLabel(loaded ? "sprite masks, loaded valid rectangles"
+                          : (shape == MaskShape::kSprite ? "sprite masks" : "partial masks"));
   }
   ShutdownGraphics();
 }
@@ -214,7 +232,7 @@ BENCHMARK(BM_StretchOpaque) QVX_SCREEN_SIZES;
 BENCHMARK(BM_StretchMaskSprite) QVX_SCREEN_SIZES;
 BENCHMARK(BM_StretchMaskMirroredAt70) QVX_SCREEN_SIZES;
 #undef QVX_SCREEN_SIZES
-BENCHMARK(BM_SixteenMaskedLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixteenMaskedLayers)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qvx
