@@ -1,6 +1,7 @@
 #include "scenario/game_message_host.h"
 
 #include <algorithm>
+#include <string>
 
 #include "graphics/my_font.h"
 #include "graphics/screen.h"
@@ -143,6 +144,14 @@ MyFontSettings ReadFontSettings(const CGame& game) {
 
 GameMessageParts::GameMessageParts(CGame* game) : host(game) {
   font = std::make_unique<CMyFont>(ReadFontSettings(*game));
+  // The game's own bitmap font: "userFontNumber" n > 0 picks "userFont<n>FileName" (kiv\<name>.mft).
+  // A missing file is reported by the font and the system font draws instead.
+  if (int n = GameInt(*game, "userFontNumber", 0); n > 0) {
+    std::string name;
+    if (game->GetGameList().GetSettingString(&name, "userFont" + std::to_string(n) + "FileName") && !name.empty()) {
+      font->LoadUserFont(name.c_str());
+    }
+  }
   renderer.SetFont(font.get());
   markup.codeByte = font->GetCodeByte();
   markup.rubyOn = font->GetRubiFlag() != 0;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "graphics/my_font.h"
+#include "graphics/user_font.h"
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
@@ -94,6 +96,34 @@ TEST_F(GameMessageTest, WaitThenMessagesThroughModeTen) {
   EXPECT_EQ(backlog.GetRecent(4).Text(), Sjis("ナツメ"));
   EXPECT_EQ(backlog.GetRecent(4).colour, 0xFF8000u);
   EXPECT_EQ(backlog.GetRecent(1).Text(), Sjis("またね"));
+}
+
+// "userFontNumber" n picks the game's own bitmap font "userFont<n>FileName" from kiv\<name>.mft; a name
+// that is missing leaves the system font (and says so in a box).
+TEST_F(GameMessageTest, UserFontComesFromTheNumberedSetting) {
+  std::vector<uint8_t> mft;
+  std::string error;
+  ASSERT_TRUE(mft::BuildUserFont(24, 8, {}, &mft, &error)) << error;
+  folder_.WriteBytes("kiv/hand.mft", std::string(mft.begin(), mft.end()));
+  struct Case {
+    const char* settings;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"userFontNumber 2\nuserFont1FileName nothere\nuserFont2FileName hand\n", true},
+      {"userFontNumber 0\nuserFont1FileName hand\n", false},
+      {"userFontNumber 1\nuserFont1FileName nothere\n", false},
+  };
+  for (const Case& c : cases) {
+    folder_.WriteList("init/game.xtx", std::string("frameTime 50\nnoSceneListFlag 1\n") + c.settings);
+    ScriptAssembler a;
+    int loop = a.Label();
+    a.Yield();
+    a.Jump(loop);
+    std::unique_ptr<CGame> game = StartGame(a);
+    ASSERT_NE(game->GetMessageParts(), nullptr);
+    EXPECT_EQ(game->GetMessageParts()->font->HasUserFont(), c.loaded) << c.settings;
+  }
 }
 
 }  // namespace
