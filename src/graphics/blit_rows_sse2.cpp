@@ -63,20 +63,12 @@ void ColorKeyRow(const RowArgs& a) {
   Tail(PlainRowKernels().colorKey, a, x);
 }
 
-// The mask blend of four pixels at x.
-inline void Mask4(const RowArgs& a, int x) {
+// The mask blend of four pixels at x, with their mask bytes spread over the pixels' bytes.
+inline void MaskBlend4(const RowArgs& a, int x, __m128i m) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i ones = _mm_set1_epi8(-1);
   const __m128i w256 = _mm_set1_epi16(256);
-  const uint32_t m4 = LoadMask4(a.mask + x);
-  if (m4 == 0) return;
   const __m128i s = Load(a.src + x);
-  if (m4 == 0xFFFFFFFFu) {
-    Store(a.dst + x, s);
-    return;
-  }
   const __m128i d = Load(a.dst + x);
-  const __m128i m = SpreadMask(m4);
   const __m128i mLo = _mm_unpacklo_epi8(m, zero), mHi = _mm_unpackhi_epi8(m, zero);
   // ((S * M) >> 8) + ((D * (256 - M)) >> 8). Unpacking under a zero byte gives S << 8, and the high
   // half of (S << 8) * M is exactly (S * M) >> 8: one multiply per product, no shift.
@@ -85,7 +77,27 @@ inline void Mask4(const RowArgs& a, int x) {
   const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(zero, s), mHi),
                                    _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, d), _mm_sub_epi16(w256, mHi)));
   // M = 255 copies the source exactly (the blend would not); M = 0 keeps D through the blend.
-  Store(a.dst + x, Select(_mm_cmpeq_epi8(m, ones), s, _mm_packus_epi16(lo, hi)));
+  Store(a.dst + x, Select(_mm_cmpeq_epi8(m, _mm_set1_epi8(-1)), s, _mm_packus_epi16(lo, hi)));
+}
+
+// Four pixels at x, mask bytes read from the row.
+inline void Mask4(const RowArgs& a, int x) {
+  const uint32_t m4 = LoadMask4(a.mask + x);
+  if (m4 == 0) return;
+  if (m4 == 0xFFFFFFFFu) {
+    Store(a.dst + x, Load(a.src + x));
+    return;
+  }
+  MaskBlend4(a, x, SpreadMask(m4));
+}
+
+// Sixteen pixels at x whose sixteen mask bytes m are mixed: spread them from the one load.
+inline void Mask16(const RowArgs& a, int x, __m128i m) {
+  const __m128i m01 = _mm_unpacklo_epi8(m, m), m23 = _mm_unpackhi_epi8(m, m);
+  MaskBlend4(a, x, _mm_unpacklo_epi16(m01, m01));
+  MaskBlend4(a, x + 4, _mm_unpackhi_epi16(m01, m01));
+  MaskBlend4(a, x + 8, _mm_unpacklo_epi16(m23, m23));
+  MaskBlend4(a, x + 12, _mm_unpackhi_epi16(m23, m23));
 }
 
 // What sixteen mask bytes at m hold: all 0, all 255, or a mixture.
@@ -108,7 +120,7 @@ void MaskRow(const RowArgs& a) {
         for (int k = 0; k < 16; k += 4) Store(a.dst + x + k, Load(a.src + x + k));
         break;
       case MaskRun::kMixed:
-        for (int k = 0; k < 16; k += 4) Mask4(a, x + k);
+        Mask16(a, x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.mask + x)));
         break;
     }
   }
