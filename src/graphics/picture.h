@@ -170,7 +170,8 @@ class CPicture {
   // Whole-screen fade from the screen to this picture's window at (srcX, srcY).
   int ScreenFadePut(int percent, int srcX, int srcY);
   // This masked picture at percent dissolving into `second` (masked, its source point (secondX,
-  // secondY) matching (srcX, srcY)) at secondPercent. Both clipped; no valid check.
+  // secondY) matching (srcX, srcY)) at secondPercent. Both clipped to their bounds and the screen
+  // (not to this picture's valid rectangle, which would cut the second picture); no valid check.
   int ChangeTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, const CPicture& second, int secondX,
                      int secondY, int percent, int secondPercent);
 

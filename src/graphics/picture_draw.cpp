@@ -36,6 +36,9 @@ enum DrawNeeds : unsigned {
   kNeedValid = 1,  // the picture holds an image
   kNeed32Bit = 2,  // not an 8-bit picture
   kNeedMask = 4,   // has a mask
+  // Clip to the picture's bounds only, not to its valid rectangle (a dissolve must reach the
+  // second picture's pixels outside the first one's visible part).
+  kWholePicture = 8,
 };
 
 }  // namespace
@@ -114,8 +117,10 @@ bool CPicture::PrepareDraw(const BlitTarget& target, unsigned needs, BlitRect* r
   if ((needs & kNeedValid) && !valid_) return false;
   if ((needs & kNeed32Bit) && is8Bit_) return false;
   if ((needs & kNeedMask) && (!hasMask_ || mask_ == nullptr)) return false;
-  return ClipToValidRect(&r->dstX, &r->dstY, &r->srcX, &r->srcY, &r->w, &r->h) &&
-         ClipToTarget(target, &r->dstX, &r->dstY, &r->srcX, &r->srcY, &r->w, &r->h);
+  if (!(needs & kWholePicture) && !ClipToValidRect(&r->dstX, &r->dstY, &r->srcX, &r->srcY, &r->w, &r->h)) {
+    return false;
+  }
+  return ClipToTarget(target, &r->dstX, &r->dstY, &r->srcX, &r->srcY, &r->w, &r->h);
 }
 
 BlitSource CPicture::SourceWithMaskIfAny() const {
@@ -407,7 +412,7 @@ int CPicture::ChangeTransPut(int dstX, int dstY, int srcX, int srcY, int w, int 
       second.mask_ == nullptr) {
     return 0;
   }
-  if (!PrepareDraw(target, kNeed32Bit | kNeedMask, &r)) return 0;
+  if (!PrepareDraw(target, kNeed32Bit | kNeedMask | kWholePicture, &r)) return 0;
   // The second source moves with the first; then it is held inside the second picture, the first
   // source and the destination moving with it.
   int64_t bx = int64_t{secondX} + (r.srcX - int64_t{srcX}), by = int64_t{secondY} + (r.srcY - int64_t{srcY});

@@ -271,6 +271,28 @@ TEST_F(BlitterRules, DissolveClipsTheSecondPictureToo) {
   EXPECT_EQ(a.ChangeTransPut(10, 3, 0, 0, 3, 1, unmasked, 0, 0, 50, 50), 0);
 }
 
+TEST_F(BlitterRules, DissolveReachesTheSecondPictureOutsideTheFirstOnesVisiblePart) {
+  // The first picture is visible only at (1, 1): its valid rectangle, computed when it loads,
+  // leaves out the rows and columns beyond. The second one covers everything.
+  dwq::Picture32 image;
+  image.width = 6;
+  image.height = 4;
+  image.pixels.assign(24, kWhite);
+  image.mask.assign(24, 0);
+  image.mask[1 * 6 + 1] = 255;
+  CPicture first;
+  ASSERT_EQ(first.LoadFromMemory(dwq::WritePlain24(image, {})), 1);
+  ASSERT_LT(first.GetValidRect().right, 6);
+  CPicture second(6, 4, true);
+  std::fill_n(second.GetPixels(), 24, Rgb(10, 20, 30));
+  std::fill_n(second.GetMask(), 24, 255);
+  Ground(kBlack);
+  ASSERT_EQ(first.ChangeTransPut(2, 2, 0, 0, 6, 4, second, 0, 0, 0, 100), 1);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(At(2 + x, 2 + y), Rgb(10, 20, 30)) << x << "," << y;
+  }
+}
+
 TEST_F(BlitterRules, WholeScreenFades) {
   CPicture a(kScreenW + 2, kScreenH, false), b(kScreenW, kScreenH + 1, false);
   std::fill_n(a.GetPixels(), (kScreenW + 2) * kScreenH, kWhite);
