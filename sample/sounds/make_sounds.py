@@ -99,8 +99,21 @@ def night(path, rate=22050, beat=0.3):
     write_mono(path, rate, out)
 
 
+def blip(path, notes, rate=22050, step=0.06, decay=18.0):
+    """Short system sounds: a few quick sine notes with a sharp decay."""
+    out = [0.0] * int(rate * (step * len(notes) + 0.25))
+    for k, hz in enumerate(notes):
+        first = int(rate * step * k)
+        for i in range(int(rate * 0.25)):
+            t = i / rate
+            out[first + i] += 0.45 * min(1.0, t / 0.003) * math.exp(-t * decay) * math.sin(2 * math.pi * hz * t)
+    write_mono(path, rate, out)
+
+
 if __name__ == '__main__':
     chime('chime.wav')
     theme('theme.wav')
     intro('intro.wav')
     night('night.wav')
+    blip('select.wav', (1046.5, 1568.0))       # a choice is taken
+    blip('ping.wav', (1318.5,), decay=10.0)    # a notice slides in

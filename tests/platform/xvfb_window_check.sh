@@ -138,7 +138,14 @@ region_settled() {
   [ "$(count_pixels "$work/shot.png" "$1" "#ff00ff")" = 0 ] || return 1
   "$convert" "$work/before.png" -crop "$1" +repage "$work/before-region.png"
   "$convert" "$work/shot.png" -crop "$1" +repage "$work/shot-region.png"
-  [ "$(compare -metric AE "$work/before-region.png" "$work/shot-region.png" null: 2>&1)" = 0 ]
+  [ "$(compare -metric AE "$work/before-region.png" "$work/shot-region.png" null: 2>&1)" -le "$(small_change "$1")" ]
+}
+# The sample never stands quite still (the wait cursor animates, the game's pointer follows the
+# mouse, a notice slides by): a region counts as settled, and as showing the reference, when at most
+# 1% of its pixels differ.
+small_change() {
+  local size=${1%%+*}
+  echo $(( ${size%x*} * ${size#*x} / 100 ))
 }
 # The region, settled, shows the reference picture (the game at 800x600) at scale 2: every 2x2 block
 # of it has the colour of the reference pixel it stands for. Rows missing at the bottom of the region
@@ -150,7 +157,7 @@ shows_reference_x2() {
   local size
   size=$("$convert" "$work/halved.png" -format "%wx%h" info:)
   "$convert" "$work/reference.png" -crop "${size}+0+0" +repage "$work/reference-part.png"
-  [ "$(compare -metric AE "$work/halved.png" "$work/reference-part.png" null: 2>&1)" = 0 ] || return 1
+  [ "$(compare -metric AE "$work/halved.png" "$work/reference-part.png" null: 2>&1)" -le "$(small_change "$size")" ] || return 1
   [ "$(unsharp_pixels "$work/shot.png" "$region")" = 0 ]
 }
 # Pixels of a region (starting on a game pixel's corner) that differ from their 2x2 block's sample:

@@ -105,6 +105,14 @@ TEST_F(SampleAudioTest, NatsumesLinesAreVoiced) {
   EXPECT_GT(PeakOf(device_->Render(22050)), 2000) << "the voice is heard";
 }
 
+TEST_F(SampleAudioTest, TheNoticeSlidesInWithItsSystemSound) {
+  SoundChannels& channels = game_->GetSound()->GetChannels();
+  EXPECT_FALSE(channels.GetSystemSlot(0)->IsPlaying() || channels.GetSystemSlot(1)->IsPlaying());
+  game_->FrameStep(50);  // the control script shows notice 1, whose start plays system sound 1
+  game_->FrameStep(50);
+  EXPECT_TRUE(channels.GetSystemSlot(0)->IsPlaying() || channels.GetSystemSlot(1)->IsPlaying());
+}
+
 TEST_F(SampleAudioTest, ControlScriptPlaysTheTheme) {
   game_->SetSystemParameter(201, 0);  // sound effects off: what is heard is the music
   EXPECT_EQ(PeakOf(device_->Render(2205)), 0) << "silence before the script runs";
