@@ -15,6 +15,7 @@
 #include "effects/effect_system.h"
 #include "scenario/game_choice_host.h"
 #include "scenario/game_message_host.h"
+#include "scenario/print_message.h"
 
 namespace qvx {
 namespace {
@@ -343,7 +344,20 @@ void CGame::ResetPlayState() {
   skipKeyState_ = 0;
   // The game mouse mode (configuration value 6) back to 0.
   if (systemFile_ != nullptr) systemFile_->SetInt(sysfile::kParams400 + 4 * 6, 0);
-  // Fast-forward, scene and cut-in state join here with their subsystems.
+  fastForward_ = {};
+  savedSceneValue_ = 0;
+  windowDesign_ = 0;
+  ApplyWindowDesign();
+  storedValue55_ = storedValue56_ = 0;
+  forcedAuto_ = clicksDisabled_ = skipDisabled_ = menusDisabled_ = 0;
+  cutInMode_ = 0;
+  if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) printMessage->SetCutinMode(0);
+  // The remembered sound-effect channels forget their sounds (a new game does not restart them).
+  if (sound_) {
+    for (int c = 0; c < SoundChannels::kEffectChannels; ++c) {
+      if (SoundChannelRecord* record = sound_->GetChannels().GetEffectRecord(c)) (*record)[0] = 0;
+    }
+  }
 }
 
 }  // namespace qvx

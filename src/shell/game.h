@@ -260,6 +260,7 @@ class CGame : public CGameCallBack,
   void DrawEffectTransition(int transition, int step, int steps);
   void ComputeFloatingLayers();
   void DrawMessageCursor();
+  void ApplyWindowDesign();
   // Floating layers: the save-under store, the game mouse and the notice (each may be absent).
   FloatingLayerStore* GetFloatingLayers() { return floatingLayers_.get(); }
   CGameMouse* GetGameMouse() { return gameMouse_.get(); }

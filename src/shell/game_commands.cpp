@@ -270,6 +270,7 @@ void CGame::OnCommand(int32_t commandCode, int32_t countOrValue, const ScriptDat
       break;
     case code::kWindowDesign:
       windowDesign_ = countOrValue;
+      ApplyWindowDesign();
       break;
     case code::kStored55:
       storedValue55_ = countOrValue;

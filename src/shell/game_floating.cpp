@@ -47,6 +47,15 @@ void CGame::DrawNoticeLayer() {
   }
 }
 
+void CGame::ApplyWindowDesign() {
+  // The script's design number picks the window's and the cursor's design (numbers outside their
+  // designs fall back to the first).
+  if (messageParts_ && messageParts_->windowPainter) {
+    messageParts_->windowPainter->GetWindow().SetScriptNumber(windowDesign_);
+    messageParts_->windowPainter->GetCursor().SetScriptNumber(windowDesign_);
+  }
+}
+
 void CGame::DrawMessageCursor() {
   if (messageParts_ && messageParts_->windowPainter) {
     messageParts_->windowPainter->DrawPendingCursor(messageParts_->host.IsAutoModeOn());

@@ -126,5 +126,34 @@ TEST_F(GameMessageTest, UserFontComesFromTheNumberedSetting) {
   }
 }
 
+// The script's window design picks the window's and the cursor's design; a new play (the title's
+// reset) takes it back with the other per-play switches.
+TEST_F(GameMessageTest, WindowDesignFromTheScriptAndThePlayReset) {
+  folder_.WriteList("init/messageWindow.xtx", "windowNumberScript 2\nfilenameWindow1 plain\nfilenameWindow2 night\n");
+  folder_.WriteList("init/messageCursor.xtx", "cursorNumberScript 2\n");
+  ScriptAssembler a;
+  a.Command(0x33330054, {1});  // window design 2 (counted from 0)
+  a.Command(0x33330057, {3});  // forced automatic messages
+  a.Command(0x33330058, {1});  // clicks off
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  std::unique_ptr<CGame> game = StartGame(a);
+  game->FrameStep(50);
+  WindowDesignPainter* painter = game->GetMessageParts()->windowPainter.get();
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->GetWindow().GetScriptNumber(), 1);
+  EXPECT_EQ(painter->GetWindow().WindowPictureName(), "night");
+  EXPECT_EQ(painter->GetCursor().GetSettings().design.scriptNumber, 1);
+  EXPECT_EQ(game->GetForcedAuto(), 3);
+  EXPECT_TRUE(game->AreClicksDisabled());
+
+  game->ResetPlayState();
+  EXPECT_EQ(painter->GetWindow().GetScriptNumber(), 0);
+  EXPECT_EQ(painter->GetWindow().WindowPictureName(), "plain");
+  EXPECT_EQ(game->GetForcedAuto(), 0);
+  EXPECT_FALSE(game->AreClicksDisabled());
+}
+
 }  // namespace
 }  // namespace qvx
