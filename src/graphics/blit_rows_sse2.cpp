@@ -100,6 +100,25 @@ inline void Mask16(const RowArgs& a, int x, __m128i m) {
   MaskBlend4(a, x + 12, _mm_unpackhi_epi16(m23, m23));
 }
 
+// Layers of a frame stream from memory, and three streams read at an uneven pace are more than
+// the hardware prefetcher keeps ahead of: ask for the mask 512 bytes ahead and the pixels 256
+// pixels ahead (prefetches past the end of a row or a picture are harmless hints).
+// The addresses are formed as integers: they may lie past the end of the buffers. GCC 12 drops
+// some _mm_prefetch calls as dead code inside these loops, so the instruction is written out.
+inline void PrefetchAt(const void* p, uintptr_t ahead) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(p) + ahead;
+#if defined(__GNUC__)
+  asm volatile("prefetcht0 (%0)" : : "r"(address));
+#else
+  _mm_prefetch(reinterpret_cast<const char*>(address), _MM_HINT_T0);
+#endif
+}
+inline void PrefetchAhead(const RowArgs& a, int x) {
+  PrefetchAt(a.mask + x, 512);
+  PrefetchAt(a.src + x, 1024);
+  PrefetchAt(a.dst + x, 1024);
+}
+
 // What sixteen mask bytes at m hold: all 0, all 255, or a mixture.
 enum class MaskRun { kClear, kSolid, kMixed };
 inline MaskRun Classify16(const uint8_t* m) {
@@ -113,6 +132,7 @@ void MaskRow(const RowArgs& a) {
   int x = 0;
   // Sixteen pixels at a time: picture masks are mostly long runs of 0 (skipped) and 255 (copied).
   for (; x + 16 <= a.n; x += 16) {
+    PrefetchAhead(a, x);
     switch (Classify16(a.mask + x)) {
       case MaskRun::kClear:
         break;
@@ -198,6 +218,7 @@ void TransMaskRow(const RowArgs& a) {
   const __m128i rest = _mm_set1_epi16(static_cast<int16_t>(256 - a.e));
   int x = 0;
   for (; x + 16 <= a.n; x += 16) {
+    PrefetchAhead(a, x);
     if (Classify16(a.mask + x) == MaskRun::kClear) continue;
     for (int k = 0; k < 16; k += 4) TransMask4(a, x + k, e, rest);
   }
