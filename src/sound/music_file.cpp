@@ -11,8 +11,10 @@ static_assert(wgq::kHeaderBytes == CMusicStream::kFileHeaderBytes, "the player s
 static_assert(wgq::kSampleRate == CMusicStream::kRate, "the ring's rate is the music file's rate");
 
 std::vector<uint8_t> WriteMusicFile(std::span<const uint8_t> oggStream) {
-  std::vector<uint8_t> file(wgq::kHeaderBytes, 0);
-  file.insert(file.end(), oggStream.begin(), oggStream.end());
+  // Sized once, then copied: GCC 12 at -O2 misreads an insert into the 64-byte header vector as an
+  // overrun.
+  std::vector<uint8_t> file(wgq::kHeaderBytes + oggStream.size(), 0);
+  std::copy(oggStream.begin(), oggStream.end(), file.begin() + wgq::kHeaderBytes);
   return file;
 }
 
