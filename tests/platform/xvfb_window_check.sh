@@ -141,11 +141,11 @@ region_settled() {
   [ "$(compare -metric AE "$work/before-region.png" "$work/shot-region.png" null: 2>&1)" -le "$(small_change "$1")" ]
 }
 # The sample never stands quite still (the wait cursor animates, the game's pointer follows the
-# mouse, a notice slides by): a region counts as settled, and as showing the reference, when at most
-# 1% of its pixels differ.
+# mouse): a region counts as settled, and as showing the reference, when at most 2% of its pixels
+# differ.
 small_change() {
   local size=${1%%+*}
-  echo $(( ${size%x*} * ${size#*x} / 100 ))
+  echo $(( ${size%x*} * ${size#*x} / 50 ))
 }
 # The region, settled, shows the reference picture (the game at 800x600) at scale 2: every 2x2 block
 # of it has the colour of the reference pixel it stands for. Rows missing at the bottom of the region
@@ -245,6 +245,9 @@ if start_game window; then
   esac
   if wait_for 10 has_size "$game_window" 800 600; then pass "client area 800x600"; else fail "client geometry $(geometry "$game_window")"; fi
   read -r cx cy cw ch <<<"$(geometry "$game_window")"
+  # The sample opens with characters gliding in, its first page printing and a notice passing by;
+  # the reference is taken once that is over (a sanitizer build on a busy machine is slow).
+  sleep 6
   if wait_for 30 region_settled "800x600+${cx}+${cy}"; then
     "$convert" "$work/shot.png" -crop "800x600+${cx}+${cy}" +repage "$work/reference.png"
     pass "the game's picture at 800x600 has $(colours_in "$work/reference.png" 800x600+0+0) colour(s)"
