@@ -18,7 +18,8 @@ test-build: setup
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build build-test -j $(JOBS)
 
-test: test-build
+# The release build is built too, so `make run` keeps compiling (GCC warns differently at -O2).
+test: test-build build
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
 # The threaded sound code (music workers, mixer thread) under ThreadSanitizer.
