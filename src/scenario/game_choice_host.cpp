@@ -42,6 +42,8 @@ void GameChoiceHost::ContinueScriptWithCase(int result) {
   game_->Resume();
 }
 
+void GameChoiceHost::ResetWindowButtons() { game_->ResetWindowButtons(); }
+
 std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(CGame* game) {
   GameMessageParts* parts = game->GetMessageParts();
   if (parts == nullptr) return nullptr;

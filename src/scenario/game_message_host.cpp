@@ -117,6 +117,9 @@ void GameMessageHost::SetReturnMode(int target, int returnTo) {
 
 void GameMessageHost::PlaySystemSound(int number) { game_->PlaySystemSound(number, 0); }
 int GameMessageHost::HandleShortcuts() { return game_->HandleShortcuts(game_->GetCurrentMode()); }
+bool GameMessageHost::TakeSkipFilmPress() { return game_->TakeSkipFilmPress(); }
+int32_t GameMessageHost::PollWindowButtons() { return game_->PollWindowButtons(); }
+void GameMessageHost::ShowWindowButtons() { game_->ShowWindowButtons(); }
 
 void GameMessageHost::DrawTransition(int transition, int step, int steps) {
   game_->DrawEffectTransition(transition, step, steps);

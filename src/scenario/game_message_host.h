@@ -49,6 +49,9 @@ class GameMessageHost : public MessageHost {
   void SetReturnMode(int target, int returnTo) override;
   void PlaySystemSound(int number) override;
   int HandleShortcuts() override;
+  bool TakeSkipFilmPress() override;
+  int32_t PollWindowButtons() override;
+  void ShowWindowButtons() override;
   void DrawTransition(int transition, int step, int steps) override;
   void RequestFullRedraw() override;
   bool IsFullRedraw() const override;

@@ -79,6 +79,8 @@ class MessageHost {
   virtual bool TakeSkipFilmPress() { return false; }
   // The message window's buttons: a button code, or -1.
   virtual int32_t PollWindowButtons() { return -1; }
+  // The message window's buttons are shown this frame (the game draws them after the modes).
+  virtual void ShowWindowButtons() {}
   // The screen transition of the overrap kind at `step` of `steps`.
   virtual void DrawTransition(int /*transition*/, int /*step*/, int /*steps*/) {}
   // The effect layers advance by the frame steps the mode used.

@@ -424,6 +424,7 @@ void CCommonPrintMessage::Print() {
   if (kind_ == message_kind::kOverrap) {
     host_->RequestFullRedraw();
     host_->DrawTransition(overrapTransition_, overrapDone_, overrapTotal_);
+    MarkWindowButtons();
     return;
   }
   if (kind_ == message_kind::kWait) {
@@ -436,6 +437,15 @@ void CCommonPrintMessage::Print() {
     DrawPage();
   }
   host_->AdvanceEffects(stepsThisFrame_);
+  MarkWindowButtons();
+}
+
+void CCommonPrintMessage::MarkWindowButtons() {
+  // The window's buttons are shown with the window, and during waits and overraps when the setup
+  // asks for it; never while the script forces the automatic mode or disables the menus.
+  if (host_->GetForcedAuto() != 0 || host_->AreMenusDisabled()) return;
+  const bool shown = IsTextKind() ? !windowHidden_ : settings_.drawOverrapOptionFlag != 0 && !host_->IsDemo();
+  if (shown) host_->ShowWindowButtons();
 }
 
 void CCommonPrintMessage::DrawName(bool) {

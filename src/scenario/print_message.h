@@ -122,6 +122,8 @@ class CCommonPrintMessage : public CCommonGeneral {
   int CalculatePage(const MessageInput& input, bool click, int32_t button);
   void DrawPage();
   void DrawName(bool full);
+  // Asks the host to show the window's buttons this frame when the window and the script allow it.
+  void MarkWindowButtons();
   void DrawCutinBackdrop(int line, const CutinCharacter& who);
   MarkedLine Mark(std::string_view text, uint32_t colour) const;
 

@@ -498,6 +498,8 @@ void CCommonSelectMessage::Print() {
   if (timeLimit_ > 0) timer_.Draw(timeLeft_, timeLimit_);
   // 9. The scroll bar.
   if (Scrolling() && scrollBar_ != nullptr) scrollBar_->Draw();
+  // 7. The message window's buttons are shown while options are allowed.
+  if (OptionsAllowed()) host_->ShowWindowButtons();
 }
 
 }  // namespace qvx

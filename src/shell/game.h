@@ -27,6 +27,7 @@
 #include "ui/floating_layer_store.h"
 #include "ui/game_mouse.h"
 #include "ui/notice.h"
+#include "ui/window_buttons.h"
 
 namespace qvx {
 
@@ -269,6 +270,17 @@ class CGame : public CGameCallBack,
   void ShowNotice(int kind);
   int GetLoadNoticeNumber() const { return loadNoticeNumber_; }
   int GetSaveNoticeNumber() const { return saveNoticeNumber_; }
+  // The option, scene and skip-film buttons over the message window (null before Setup). The
+  // message and choice modes poll them and ask for them to be shown; frame step 13 draws them.
+  WindowButtons* GetWindowButtons() { return windowButtons_.get(); }
+  WindowButtons::State GetWindowButtonState() const;
+  void ShowWindowButtons();
+  int32_t PollWindowButtons();
+  // A completed click on the skip-film button: fast-forward to the end of the scene (or the next
+  // choice) and the button is disabled until a script enables it again.
+  bool TakeSkipFilmPress();
+  void ResetWindowButtons();
+  bool IsSkipFilmEnabled() const { return skipFilmEnabled_ != 0; }
   // Keeps the game mouse off the screen for the current frame (a mode showing its own pointer).
   void HideGameMouseThisFrame() { gameMouseHidden_ = true; }
   // The game mouse mode (configuration value 6), which is also the pointer row drawn.
@@ -447,7 +459,9 @@ class CGame : public CGameCallBack,
 
   // Floating layers (step 17 of the setup) and the debug overlays.
   void SetupFloatingLayers();
+  void SetupWindowButtons();
   void DrawNoticeLayer();   // frame step 12
+  void DrawWindowButtons();  // frame step 13
   void DrawGameMouse();     // frame step 15
   void DrawDebugOverlays();  // frame step 16
   // Start and end of a frame step: the share of the frame time it took, for the load overlay.
@@ -455,6 +469,8 @@ class CGame : public CGameCallBack,
   std::unique_ptr<FloatingLayerStore> floatingLayers_;
   std::unique_ptr<CGameMouse> gameMouse_;
   std::unique_ptr<CNotice> notice_;
+  std::unique_ptr<WindowButtons> windowButtons_;
+  int optionOffVariable_ = -1;  // "optionOffVarName" when "optionOffVarFlag" is set
   std::unique_ptr<CFrameRateDisplay> fpsDisplay_;
   std::unique_ptr<CLoadDisplay> loadDisplay_;
   int floatingLayerFlash_ = 0;

@@ -14,9 +14,9 @@ void CGame::SetupFloatingLayers() {
   floatingLayerFlash_ = GameInt("floatingLayerFlashFlag", 0);
   floatingLayers_ = std::make_unique<FloatingLayerStore>();
   if (GameInt("gameMouseCreateFlag", 1) != 0) gameMouse_ = std::make_unique<CGameMouse>(floatingLayers_.get());
-  // The message window with its floating wait cursor. (The option, scene and skip-film buttons join
-  // the store with the button groups.)
+  // The message window with its floating wait cursor, then the option, scene and skip-film buttons.
   if (messageParts_) messageParts_->windowPainter = std::make_unique<WindowDesignPainter>(floatingLayers_.get());
+  SetupWindowButtons();
   noticeFlag_ = GameInt("noticeFlag", 0);
   loadNoticeNumber_ = GameInt("loadNoticeNumber", 1);
   saveNoticeNumber_ = GameInt("saveNoticeNumber", 2);

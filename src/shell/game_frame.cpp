@@ -67,7 +67,8 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   frameSkip_.BeginFrame(elapsed);
   OnFrameSkipBegun();
 
-  // 4. Frame-time bookkeeping.
+  // 4. No window button is asked for yet; frame-time bookkeeping.
+  if (windowButtons_) windowButtons_->ClearRequests();
   playTimeMs_ += elapsed;
   catchUpTime_ = lateness_.Update(elapsed, frameTime_, maxSkipFrame_, false);
   // The effect layers advance by the frames this step stands for (at least one).
@@ -126,7 +127,8 @@ int CGame::FrameStep(uint32_t elapsedMs) {
 
   // 12. The notice, with its sounds.
   DrawNoticeLayer();
-  // 13. Deferred buttons join here with the button groups.
+  // 13. The window buttons the modes asked for this frame.
+  DrawWindowButtons();
   // 14. The message cursor, when the message mode asked for it this frame.
   DrawMessageCursor();
   // 15. The game mouse.
