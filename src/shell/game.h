@@ -471,6 +471,7 @@ class CGame : public CGameCallBack,
   std::unique_ptr<CNotice> notice_;
   std::unique_ptr<WindowButtons> windowButtons_;
   int optionOffVariable_ = -1;  // "optionOffVarName" when "optionOffVarFlag" is set
+  int64_t skipFilmClickFrame_ = -1;  // the frame the skip-film button's click was last running
   std::unique_ptr<CFrameRateDisplay> fpsDisplay_;
   std::unique_ptr<CLoadDisplay> loadDisplay_;
   int floatingLayerFlash_ = 0;

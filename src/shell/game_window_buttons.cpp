@@ -40,7 +40,11 @@ void CGame::ShowWindowButtons() {
 int32_t CGame::PollWindowButtons() {
   // While the script disables the menus the option button does nothing.
   if (!windowButtons_ || menusDisabled_ != 0) return button_code::kNone;
-  return windowButtons_->PollMenuButton(&input_, GetWindowButtonState());
+  const int32_t code = windowButtons_->PollMenuButton(&input_, GetWindowButtonState());
+  if (code != button_code::kNone || skipFilmClickFrame_ != frameCount_) return code;
+  // A click on the skip-film button that is still running ends the frame as a window button's does,
+  // so the same click does not also move the message on.
+  return button_code::Pack(button_code::kKindClickRunning, 0, 0, -1);
 }
 
 bool CGame::TakeSkipFilmPress() {
@@ -48,7 +52,9 @@ bool CGame::TakeSkipFilmPress() {
   const int32_t code = windowButtons_->PollSkipFilm(&input_, GetWindowButtonState());
   if (code == button_code::kNone) return false;
   if (button_code::HasSound(code)) PlaySystemSound(button_code::Sound(code) - 1, button_code::VolumeClass(code));
-  if (button_code::KindByte(code) != button_code::kKindResult) return false;
+  const uint32_t kind = button_code::KindByte(code);
+  if (kind == button_code::kKindClickStarted || kind == button_code::kKindClickRunning) skipFilmClickFrame_ = frameCount_;
+  if (kind != button_code::kKindResult) return false;
   // Fast-forward quietly to the end of the scene; an unseen film does not stop it.
   fastForward_.on = true;
   fastForward_.quiet = true;

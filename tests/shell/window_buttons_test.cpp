@@ -15,7 +15,10 @@
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
 #include "platform/window.h"
+#include "scenario/print_message.h"
+#include "script/script_assembler.h"
 #include "script/script_callback.h"
+#include "shell/mode_table.h"
 #include "shell/common_general.h"
 #include "shell/game.h"
 #include "shell/name_list.h"
@@ -253,6 +256,46 @@ TEST_F(WindowButtonsTest, SkipFilmButtonWhileEnabledFastForwardsToTheSceneEnd) {
   // The end of the scene stops the fast-forward.
   game->OnSceneEnd();
   EXPECT_FALSE(game->GetFastForward().on);
+}
+
+// The message mode itself: a click on the skip-film button is not also a click on the message; once
+// the click completes the game fast-forwards and the script goes on.
+TEST_F(WindowButtonsTest, MessageModeUsesTheSkipFilmButtonWithoutMovingOnByTheClick) {
+  ScriptAssembler a;
+  a.Command(kSkipFilmCommand, {1});
+  a.Message(1, Cp932FromUtf8Literal("ナツメ\r\nこんにちは"), 1);
+  a.Message(1, Cp932FromUtf8Literal("ナツメ\r\nまたね"), 2);
+  const int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  std::vector<uint8_t> bytes = a.FinishFile();
+  folder_.WriteBytes("spt/sys.spt", std::string(bytes.begin(), bytes.end()));
+  folder_.WriteList("spt/project.xtx", "sys\n");
+  systemFile_.SetScriptCount(1);
+  systemFile_.ComputeFlagLayout();
+  folder_.WriteList("init/game.xtx", "gameMouseCreateFlag 0\nnoSceneListFlag 1\nskipFilmButtonCreateFlag 1\n");
+  auto game = std::make_unique<CGame>(*platform_, &systemFile_, kWidth, kHeight, 32);
+  ASSERT_TRUE(game->Setup());
+  game->PrepareFirstFrame();
+  auto* mode = dynamic_cast<CCommonPrintMessage*>(game->GetMode(mode::kPrintMessage));
+  ASSERT_NE(mode, nullptr);
+  for (int i = 0; i < 60 && (mode->GetLineCount() == 0 || mode->IsPrinting()); ++i) Frame(*game);
+  ASSERT_EQ(game->GetCurrentMode(), mode::kPrintMessage);
+  ASSERT_EQ(mode->GetMessageId(), 1);
+  ASSERT_FALSE(mode->IsPrinting());
+  ASSERT_TRUE(game->IsSkipFilmEnabled());
+  EXPECT_EQ(Pixel(kSkipX + 3, kSkipY + 3), kSkipColour) << "shown with the complete page";
+
+  Click(*game, kSkipX + 2, kSkipY + 2);
+  Frame(*game);
+  EXPECT_EQ(mode->GetMessageId(), 1) << "the click belongs to the button";
+  EXPECT_FALSE(game->GetFastForward().on);
+  for (int i = 0; i < 4 && !game->GetFastForward().on; ++i) Frame(*game);
+  EXPECT_TRUE(game->GetFastForward().on);
+  EXPECT_TRUE(game->GetFastForward().stopAtSceneEnd);
+  EXPECT_FALSE(game->IsSkipFilmEnabled());
+  for (int i = 0; i < 5; ++i) Frame(*game);
+  EXPECT_EQ(game->GetCurrentMessageNumber(), 2) << "the script went on, passing the next message";
 }
 
 }  // namespace
