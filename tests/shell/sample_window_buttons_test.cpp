@@ -1,7 +1,8 @@
 // The sample game's window buttons as a player sees them in headless runs: the option button above
 // the message window on every page, the skip-film button only once the script has enabled it (before
 // the last page of the opening), the option button lit while the pointer is on it, and the skip-film
-// button used: the click does not also turn the page, the game fast-forwards to the choice.
+// button used: the click does not also turn the page, the game fast-forwards to the choice; in the
+// choice the option button is shown and clicked without disturbing the choice.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -127,6 +128,27 @@ TEST_F(SampleWindowButtonsTest, SkipFilmButtonFastForwardsToTheChoice) {
   EXPECT_GT(Count(during, kNameArea, orangeName), 20) << "the click did not turn the page";
   EXPECT_LT(Count(choice, kSkipFilm, IsSkipPlate), Area(kSkipFilm) / 20) << "used: gone";
   EXPECT_LT(Count(choice, kSkipFilm, amber), Area(kSkipFilm) / 20);
+}
+
+TEST_F(SampleWindowButtonsTest, OptionButtonInTheChoiceLeavesTheChoiceWorking) {
+  // The choice mode shows and polls the option button too. The sample has no system menu yet: the
+  // click runs its clicked state and the choice goes on; the first choice is then taken.
+  fs::path input = Write("choice.txt",
+                         "40 click 400 300\n80 click 400 300\n120 click 400 300\n160 click 400 300\n"
+                         "190 click 720 352\n210 click 200 440\n");
+  const fs::path clicked = folder_.root() / "clicked.png", after = folder_.root() / "after.png";
+  std::string output;
+  ASSERT_TRUE(Run(input, 260, "--shot 192:" + Quote(clicked.string()) + " --shot 255:" + Quote(after.string()),
+                  &output))
+      << output;
+  const RgbaImage during = Load(clicked), taken = Load(after);
+  auto amber = [](int r, int g, int b) { return r > 200 && g > 130 && g < 200 && b < 100; };
+  constexpr Box kNameArea = {60, 386, 200, 416};
+  auto orangeName = [](int r, int g, int b) { return r > 200 && g > 110 && g < 200 && b < 140; };
+  EXPECT_GT(Count(during, kOption, amber), Area(kOption) / 3) << "the option button clicked in the choice";
+  EXPECT_LT(Count(during, kNameArea, orangeName), 20) << "the choice window is up, no name plate";
+  EXPECT_GT(Count(taken, kNameArea, orangeName), 20) << "the choice was taken: Natsume speaks again";
+  EXPECT_GT(Count(taken, kOption, IsOptionPlate), Area(kOption) / 3) << "back to its normal state";
 }
 
 }  // namespace
