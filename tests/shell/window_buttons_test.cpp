@@ -258,6 +258,19 @@ TEST_F(WindowButtonsTest, SkipFilmButtonWhileEnabledFastForwardsToTheSceneEnd) {
   EXPECT_FALSE(game->GetFastForward().on);
 }
 
+TEST_F(WindowButtonsTest, EnteringTheChoiceStartsTheButtonsAfresh) {
+  auto game = MakeGame("");
+  probe_->show = true;
+  platform_->window->WarpCursor(kOptionX + 2, kOptionY + 2);
+  Frame(*game);
+  CCommonButton& option = game->GetWindowButtons()->Get(WindowButtons::kOption)->GetButton();
+  ASSERT_EQ(option.GetState(), CCommonButton::kPointed);
+  CCommonGeneral* choice = game->GetMode(mode::kSelectMessage);
+  ASSERT_NE(choice, nullptr);
+  choice->Init();
+  EXPECT_EQ(option.GetState(), CCommonButton::kNormal);
+}
+
 // The message mode itself: a click on the skip-film button is not also a click on the message; once
 // the click completes the game fast-forwards and the script goes on.
 TEST_F(WindowButtonsTest, MessageModeUsesTheSkipFilmButtonWithoutMovingOnByTheClick) {
