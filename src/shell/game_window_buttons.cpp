@@ -21,7 +21,9 @@ void CGame::SetupWindowButtons() {
     std::string name = kDefaultOptionOffName;
     gameList_.GetSettingString(&name, "optionOffVarName");
     optionOffVariable_ = variables_.FindVariable(name, false);
-    if (optionOffVariable_ < 0) LogWarning("the option-off variable is not among the variables: the option button stays on");
+    if (optionOffVariable_ < 0) {
+      LogWarning("the option-off variable is not among the variables: the option button stays on");
+    }
   }
 }
 
@@ -53,7 +55,9 @@ bool CGame::TakeSkipFilmPress() {
   if (code == button_code::kNone) return false;
   if (button_code::HasSound(code)) PlaySystemSound(button_code::Sound(code) - 1, button_code::VolumeClass(code));
   const uint32_t kind = button_code::KindByte(code);
-  if (kind == button_code::kKindClickStarted || kind == button_code::kKindClickRunning) skipFilmClickFrame_ = frameCount_;
+  if (kind == button_code::kKindClickStarted || kind == button_code::kKindClickRunning) {
+    skipFilmClickFrame_ = frameCount_;
+  }
   if (kind != button_code::kKindResult) return false;
   // Fast-forward quietly to the end of the scene; an unseen film does not stop it.
   fastForward_.on = true;

@@ -102,7 +102,8 @@ TEST_F(SampleWindowButtonsTest, OptionButtonOnEveryPageSkipFilmOnlyOnceEnabled) 
   const RgbaImage two = Load(page2), four = Load(page4), lit = Load(pointed);
   ASSERT_EQ(two.width, 800);
   EXPECT_GT(Count(two, kOption, IsOptionPlate), Area(kOption) / 3) << "the option button on page 2";
-  EXPECT_LT(Count(two, kSkipFilm, IsSkipPlate), Area(kSkipFilm) / 20) << "no skip-film button before the script enables it";
+  EXPECT_LT(Count(two, kSkipFilm, IsSkipPlate), Area(kSkipFilm) / 20)
+      << "no skip-film button before the script enables it";
   EXPECT_GT(Count(four, kOption, IsOptionPlate), Area(kOption) / 3);
   EXPECT_GT(Count(four, kSkipFilm, IsSkipPlate), Area(kSkipFilm) / 3) << "the skip-film button on page 4";
   EXPECT_LT(Count(four, kOption, IsPointedOptionPlate), Area(kOption) / 20) << "not pointed at yet";

@@ -87,7 +87,9 @@ class WindowButtonsTest : public ::testing::Test {
     picture.pixels.resize(64 * 8);
     picture.mask.assign(picture.pixels.size(), 255);
     for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 64; ++x) picture.pixels[static_cast<size_t>(y) * 64 + x] = colour + static_cast<uint32_t>(x / 16);
+      for (int x = 0; x < 64; ++x) {
+        picture.pixels[static_cast<size_t>(y) * 64 + x] = colour + static_cast<uint32_t>(x / 16);
+      }
     }
     std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
     folder_.WriteBytes("dwq/sys/" + name + ".dwq", std::string(bytes.begin(), bytes.end()));
