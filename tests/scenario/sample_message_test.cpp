@@ -7,17 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "graphics/png_file.h"
 #include "persist/system_file.h"
+#include "shell/headless_run.h"
 #include "shell/name_list.h"
 #include "shell/test_game_folder.h"
 
@@ -26,40 +23,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::LoadScreenshot;
+using testing::ReadWholeFile;
+using testing::ShellQuote;
 
 // Runs the sample headless; false with the output when it failed.
 bool RunSample(const fs::path& input, int frames, const std::string& shots, std::string* output) {
-  std::string command = Quote(QVX_EXE) + " --headless --frames " + std::to_string(frames) + " --input " +
-                        Quote(input.string()) + " " + shots + " " + Quote(QVX_SAMPLE_GAME_DIR) + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-  int status = pclose(pipe);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-RgbaImage LoadPng(const fs::path& path) {
-  std::string bytes = ReadFile(path);
-  RgbaImage image;
-  std::string error;
-  EXPECT_TRUE(DecodePngToRgba(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                              &image, &error))
-      << path << ": " << error;
-  return image;
+  testing::QvxRun run = testing::RunSampleHeadless(frames, input, shots);
+  *output = run.output;
+  return run.ok();
 }
 
 struct Box {
@@ -69,14 +41,7 @@ struct Box {
 // Pixels of a region that pass a colour test.
 template <typename Test>
 int CountPixels(const RgbaImage& image, Box box, Test test) {
-  int count = 0;
-  for (int y = box.y0; y < box.y1 && y < image.height; ++y) {
-    for (int x = box.x0; x < box.x1 && x < image.width; ++x) {
-      uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
-      if (test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF))) ++count;
-    }
-  }
-  return count;
+  return testing::CountPixels(image, box.x0, box.y0, box.x1, box.y1, test);
 }
 
 // Where the sample's message mode puts things (sample/init/PrintMessage.xtx).
@@ -108,8 +73,8 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
   fs::path input = Write("clicks.txt", "40 click 400 300\n");
   fs::path shot = folder_.root() / "page2.png";
   std::string output;
-  ASSERT_TRUE(RunSample(input, 80, "--shot 75:" + Quote(shot.string()), &output)) << output;
-  RgbaImage image = LoadPng(shot);
+  ASSERT_TRUE(RunSample(input, 80, "--shot 75:" + ShellQuote(shot.string()), &output)) << output;
+  RgbaImage image = LoadScreenshot(shot);
   ASSERT_EQ(image.width, 800);
   ASSERT_EQ(image.height, 600);
 
@@ -133,7 +98,7 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
     fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
     GTEST_SKIP() << "stored picture written: " << golden;
   }
-  RgbaImage expected = LoadPng(golden);
+  RgbaImage expected = LoadScreenshot(golden);
   ASSERT_EQ(expected.width, image.width);
   ASSERT_EQ(expected.height, image.height);
   auto lit = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) > 200; };
@@ -157,11 +122,11 @@ TEST_F(SampleMessageTest, SkipPassesReadMessagesAndStopsAtTheFirstUnreadOne) {
   ASSERT_TRUE(RunSample(first, 100, "", &output)) << output;
   // The read marks in the saved system file: script "start" (number 1), messages 1 and 2.
   {
-    std::string project = ReadFile(fs::path(QVX_SAMPLE_GAME_DIR) / "spt" / "project.xtx");
+    std::string project = ReadWholeFile(fs::path(QVX_SAMPLE_GAME_DIR) / "spt" / "project.xtx");
     CNameList scripts;
     scripts.LoadFromBytes(reinterpret_cast<const uint8_t*>(project.data()), project.size());
     ASSERT_EQ(std::string(scripts.GetToken(1)), "start");
-    std::string bytes = ReadFile(folder_.dataHome() / "qvx" / "qvx-sample" / "sav" / "sysfile.sav");
+    std::string bytes = ReadWholeFile(folder_.dataHome() / "qvx" / "qvx-sample" / "sav" / "sysfile.sav");
     CCommonSystemFile file;
     file.SetScriptCount(scripts.GetCount());
     file.ComputeFlagLayout();
@@ -177,16 +142,16 @@ TEST_F(SampleMessageTest, SkipPassesReadMessagesAndStopsAtTheFirstUnreadOne) {
   fs::path hold = Write("hold.txt", "10 keydown Ctrl\n");
   fs::path shot = folder_.root() / "skipped.png";
   output.clear();
-  ASSERT_TRUE(RunSample(hold, 60, "--shot 55:" + Quote(shot.string()), &output)) << output;
-  RgbaImage image = LoadPng(shot);
+  ASSERT_TRUE(RunSample(hold, 60, "--shot 55:" + ShellQuote(shot.string()), &output)) << output;
+  RgbaImage image = LoadScreenshot(shot);
   EXPECT_GT(CountPixels(image, kNameArea, IsBlueName), 40);
   EXPECT_EQ(CountPixels(image, kNameArea, IsOrangeName), 0);
 
   // A fresh player: skip switched on over the unread page 1 passes just that one and stops at page 2.
   fs::remove_all(folder_.dataHome());
   output.clear();
-  ASSERT_TRUE(RunSample(hold, 60, "--shot 55:" + Quote(shot.string()), &output)) << output;
-  image = LoadPng(shot);
+  ASSERT_TRUE(RunSample(hold, 60, "--shot 55:" + ShellQuote(shot.string()), &output)) << output;
+  image = LoadScreenshot(shot);
   EXPECT_GT(CountPixels(image, kNameArea, IsOrangeName), 40);
   EXPECT_GT(CountPixels(image, kFirstLine, [](int r, int g, int b) { return r > 200 && g < 90 && b < 90; }), 30)
       << "page 2 (with the red word) is shown";

@@ -7,34 +7,18 @@
 // hidden by a right click, the cursor on the row the keys moved to and the time limit's bar.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-
 #include "graphics/png_file.h"
+#include "shell/headless_run.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The value of variable `n` in a state dump (0 when the dump does not list it).
 int Variable(const std::string& json, int n) {
@@ -67,46 +51,14 @@ class SelectSampleTest : public ::testing::Test {
     fs::path inputPath = folder_.root() / (name + ".txt");
     std::ofstream(inputPath) << kToTheCrossroads << input;
     fs::path state = folder_.root() / (name + ".json");
-    std::string command = Quote(QVX_EXE) + " --headless --frames 520 --input " + Quote(inputPath.string()) +
-                          " --dump-state " + Quote(state.string()) + " " + shots + " " + Quote(QVX_SAMPLE_GAME_DIR) +
-                          " 2>&1";
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (pipe == nullptr) return "";
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    return ReadFile(state);
-  }
-
-  RgbaImage LoadPng(const fs::path& path) {
-    std::string bytes = ReadFile(path);
-    RgbaImage image;
-    std::string error;
-    EXPECT_TRUE(DecodePngToRgba(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                                &image, &error))
-        << path << ": " << error;
-    return image;
+    testing::QvxRun run =
+        testing::RunSampleHeadless(520, inputPath, "--dump-state " + testing::ShellQuote(state.string()) + " " + shots);
+    EXPECT_TRUE(run.ok()) << run.output;
+    return testing::ReadWholeFile(state);
   }
 
   testing::TestGameFolder folder_;
 };
-
-// Pixels in a box that pass a colour test.
-template <typename Test>
-int CountPixels(const RgbaImage& image, int x0, int y0, int x1, int y1, Test test) {
-  int count = 0;
-  for (int y = y0; y < y1 && y < image.height; ++y) {
-    for (int x = x0; x < x1 && x < image.width; ++x) {
-      uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
-      if (test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF))) ++count;
-    }
-  }
-  return count;
-}
 
 TEST_F(SelectSampleTest, EveryWayOfTheCrossroadsAndTheTimedChoice) {
   auto click = [](int frame, int row) {
@@ -140,20 +92,20 @@ TEST_F(SelectSampleTest, CursorFollowsTheKeysAndTheBarShrinks) {
   // A right click hides the choices and another shows them again (no choice is made by either).
   Run("shots", "294 click 400 100 right\n297 click 400 100 right\n300 key Down\n303 key Down\n306 key Enter\n"
       "340 click 400 100\n380 click 400 100\n",
-      "--shot 295:" + Quote(hidden.string()) + " --shot 305:" + Quote(onRow.string()) + " --shot 400:" +
-          Quote(early.string()) + " --shot 460:" + Quote(late.string()));
+      "--shot 295:" + testing::ShellQuote(hidden.string()) + " --shot 305:" + testing::ShellQuote(onRow.string()) + " --shot 400:" +
+          testing::ShellQuote(early.string()) + " --shot 460:" + testing::ShellQuote(late.string()));
   // The window's light rim along its top edge (y 372..375) is there only while shown.
   auto rim = [](int r, int g, int b) { return r > 180 && g > 200 && b > 240; };
-  EXPECT_LT(CountPixels(LoadPng(hidden), 100, 372, 700, 376, rim), 50);
+  EXPECT_LT(testing::CountPixels(testing::LoadScreenshot(hidden), 100, 372, 700, 376, rim), 50);
   // The cursor's light bar lies on the second way's row only.
-  RgbaImage image = LoadPng(onRow);
+  RgbaImage image = testing::LoadScreenshot(onRow);
   ASSERT_EQ(image.width, 800);
-  EXPECT_GT(CountPixels(image, 100, 372, 700, 376, rim), 600);
+  EXPECT_GT(testing::CountPixels(image, 100, 372, 700, 376, rim), 600);
   auto light = [](int r, int g, int b) { return b > 200 && g > 170 && r > 110 && r < 235; };
   const int rowTop[] = {kRowCentreY[0] - 15, kRowCentreY[1] - 15, kRowCentreY[2] - 15};
-  EXPECT_GT(CountPixels(image, 300, rowTop[1], 700, rowTop[1] + 30, light), 2000);
-  EXPECT_LT(CountPixels(image, 300, rowTop[0], 700, rowTop[0] + 30, light), 100);
-  EXPECT_LT(CountPixels(image, 300, rowTop[2], 700, rowTop[2] + 30, light), 100);
+  EXPECT_GT(testing::CountPixels(image, 300, rowTop[1], 700, rowTop[1] + 30, light), 2000);
+  EXPECT_LT(testing::CountPixels(image, 300, rowTop[0], 700, rowTop[0] + 30, light), 100);
+  EXPECT_LT(testing::CountPixels(image, 300, rowTop[2], 700, rowTop[2] + 30, light), 100);
 
   // The time limit's bar (50, 568, 700 x 8) runs from green to red and shortens from the right.
   auto barLength = [](const RgbaImage& shot, bool* greenish) {
@@ -171,8 +123,8 @@ TEST_F(SelectSampleTest, CursorFollowsTheKeysAndTheBarShrinks) {
     return length;
   };
   bool earlyGreen = false, lateGreen = true;
-  int earlyLength = barLength(LoadPng(early), &earlyGreen);
-  int lateLength = barLength(LoadPng(late), &lateGreen);
+  int earlyLength = barLength(testing::LoadScreenshot(early), &earlyGreen);
+  int lateLength = barLength(testing::LoadScreenshot(late), &lateGreen);
   EXPECT_GT(earlyLength, 500);
   EXPECT_LT(lateLength, earlyLength - 200);
   EXPECT_GT(lateLength, 50);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include "graphics/png_file.h"
+#include "headless_run.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -21,41 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-RunResult RunQvx(const std::string& arguments) {
-  RunResult result;
-  std::string command = Quote(QVX_EXE) + " " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using RunResult = testing::QvxRun;
+using testing::ReadWholeFile;
+using testing::RunQvx;
+using testing::ShellQuote;
 
 class CliTest : public ::testing::Test {
  protected:
   testing::TestGameFolder folder_;  // redirects the XDG folders for the child processes too
-  std::string sample_ = Quote(QVX_SAMPLE_GAME_DIR);
+  std::string sample_ = ShellQuote(QVX_SAMPLE_GAME_DIR);
   fs::path SystemFilePath() const { return folder_.dataHome() / "qvx" / "qvx-sample" / "sav" / "sysfile.sav"; }
 };
 
@@ -63,7 +37,7 @@ TEST_F(CliTest, HeadlessRunLeavesADefaultSystemFile) {
   RunResult run = RunQvx("--headless --frames 100 " + sample_);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(fs::exists(SystemFilePath())) << run.output;
-  std::string bytes = ReadFile(SystemFilePath());
+  std::string bytes = ReadWholeFile(SystemFilePath());
   ASSERT_EQ(bytes.size(), 58432u);
   EXPECT_EQ(bytes[32], 10);  // block count
   EXPECT_EQ(bytes.substr(80, 15), "SYSTEM DATA    ");
@@ -92,10 +66,10 @@ TEST_F(CliTest, SameInputGivesTheSamePictures) {
   for (int run = 0; run < 2; ++run) {
     fs::path shot = folder_.root() / ("shot" + std::to_string(run) + ".png");
     fs::remove_all(folder_.dataHome());
-    RunResult r = RunQvx("--headless --frames 20 --input " + Quote(input.string()) + " --shot 8:" + Quote(shot.string()) +
+    RunResult r = RunQvx("--headless --frames 20 --input " + ShellQuote(input.string()) + " --shot 8:" + ShellQuote(shot.string()) +
                       " " + sample_);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    shots[run] = ReadFile(shot);
+    shots[run] = ReadWholeFile(shot);
   }
   EXPECT_FALSE(shots[0].empty());
   EXPECT_EQ(shots[0], shots[1]);
@@ -105,10 +79,10 @@ TEST_F(CliTest, StateDumpShowsTheClick) {
   fs::path input = folder_.root() / "click.txt";
   std::ofstream(input) << "4 click 123 45\n";
   fs::path state = folder_.root() / "state.json";
-  RunResult r = RunQvx("--headless --frames 10 --input " + Quote(input.string()) + " --dump-state " +
-                    Quote(state.string()) + " " + sample_);
+  RunResult r = RunQvx("--headless --frames 10 --input " + ShellQuote(input.string()) + " --dump-state " +
+                    ShellQuote(state.string()) + " " + sample_);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  std::string json = ReadFile(state);
+  std::string json = ReadWholeFile(state);
   EXPECT_NE(json.find("\"frames\": 10"), std::string::npos) << json;
   EXPECT_NE(json.find("\"mouseX\": 123"), std::string::npos) << json;
   EXPECT_NE(json.find("\"mouseY\": 45"), std::string::npos) << json;
@@ -120,9 +94,9 @@ TEST_F(CliTest, StateDumpShowsTheClick) {
 
 TEST_F(CliTest, SamplePlaythroughShowsItsPictures) {
   fs::path shot = folder_.root() / "sample.png";
-  RunResult r = RunQvx("--headless --frames 12 --shot 10:" + Quote(shot.string()) + " " + sample_);
+  RunResult r = RunQvx("--headless --frames 12 --shot 10:" + ShellQuote(shot.string()) + " " + sample_);
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  std::string bytes = ReadFile(shot);
+  std::string bytes = ReadWholeFile(shot);
   RgbaImage image;
   std::string error;
   ASSERT_TRUE(DecodePngToRgba(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
@@ -158,7 +132,7 @@ TEST_F(CliTest, BadArguments) {
       {"--input x.txt " + sample_, 2, "--headless"},
       {"--headless --input /nonexistent/input.txt " + sample_, 2, "input file"},
       {"/nonexistent/game", 2, "not a folder"},
-      {Quote(empty.string()), 1, "not a game folder"},
+      {ShellQuote(empty.string()), 1, "not a game folder"},
       {sample_ + " " + sample_, 2, "only one game folder"},
   };
   for (const Case& c : cases) {

@@ -2,28 +2,18 @@
 // masked characters, the one that glides in, the translucent glass panel and the colour-offset disc.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-
 #include "graphics/png_file.h"
+#include "headless_run.h"
 #include "test_game_folder.h"
 
 namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 struct Shot {
   RgbaImage image;
@@ -39,43 +29,32 @@ class SampleSceneTest : public ::testing::Test {
     folder_ = new testing::TestGameFolder;
     output_ = new std::string;
     const int frames[] = {3, 10, 40};
-    std::string command = Quote(QVX_EXE) + " --headless --frames 45";
-    for (int f : frames) command += " --shot " + std::to_string(f) + ":" + Quote(ShotPath(f).string());
-    command += " " + Quote(QVX_SAMPLE_GAME_DIR) + " 2>&1";
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output_->append(buffer, n);
-      exitStatus_ = pclose(pipe);
-    }
+    std::string shots;
+    for (int f : frames) shots += " --shot " + std::to_string(f) + ":" + testing::ShellQuote(ShotPath(f).string());
+    testing::QvxRun run = testing::RunSampleHeadless(45, {}, shots);
+    *output_ = run.output;
+    exitCode_ = run.exitCode;
   }
   static void TearDownTestSuite() {
     delete folder_;
     delete output_;
   }
   void SetUp() override {
-    ASSERT_TRUE(WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0) << *output_;
+    ASSERT_EQ(exitCode_, 0) << *output_;
     Load(3, &shots_[0]);
     Load(10, &shots_[1]);
     Load(40, &shots_[2]);
   }
   static fs::path ShotPath(int frame) { return folder_->root() / ("scene" + std::to_string(frame) + ".png"); }
   void Load(int frame, Shot* shot) {
-    std::ifstream in(ShotPath(frame), std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string bytes = s.str();
-    std::string error;
-    ASSERT_TRUE(DecodePngToRgba(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                                &shot->image, &error))
-        << frame << ": " << error << "\n" << *output_;
-    ASSERT_EQ(shot->image.width, 800);
+    shot->image = testing::LoadScreenshot(ShotPath(frame));
+    ASSERT_EQ(shot->image.width, 800) << *output_;
     ASSERT_EQ(shot->image.height, 600);
   }
 
   static testing::TestGameFolder* folder_;
   static std::string* output_;
-  static inline int exitStatus_ = -1;
+  static inline int exitCode_ = -1;
   Shot shots_[3];  // frames 3, 10, 40
 };
 

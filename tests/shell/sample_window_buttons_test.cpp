@@ -5,27 +5,18 @@
 // choice the option button is shown and clicked without disturbing the choice.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-
 #include "graphics/png_file.h"
+#include "shell/headless_run.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 struct Box {
   int x0, y0, x1, y1;
@@ -49,38 +40,14 @@ class SampleWindowButtonsTest : public ::testing::Test {
   }
   // Runs the sample headless with the input and the shots; false with the output when it failed.
   static bool Run(const fs::path& input, int frames, const std::string& shots, std::string* output) {
-    std::string command = Quote(QVX_EXE) + " --headless --frames " + std::to_string(frames) + " --input " +
-                          Quote(input.string()) + " " + shots + " " + Quote(QVX_SAMPLE_GAME_DIR) + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output->append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    testing::QvxRun run = testing::RunSampleHeadless(frames, input, shots);
+    *output = run.output;
+    return run.ok();
   }
-  static RgbaImage Load(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string bytes = s.str();
-    RgbaImage image;
-    std::string error;
-    EXPECT_TRUE(DecodePngToRgba(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &image, &error))
-        << path << ": " << error;
-    return image;
-  }
+  static RgbaImage Load(const fs::path& path) { return testing::LoadScreenshot(path); }
   template <typename Test>
   static int Count(const RgbaImage& image, Box box, Test test) {
-    int count = 0;
-    for (int y = box.y0; y < box.y1 && y < image.height; ++y) {
-      for (int x = box.x0; x < box.x1 && x < image.width; ++x) {
-        const uint32_t c = image.pixels[static_cast<size_t>(y) * image.width + x];
-        count += test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF));
-      }
-    }
-    return count;
+    return testing::CountPixels(image, box.x0, box.y0, box.x1, box.y1, test);
   }
   static int Area(Box box) { return (box.x1 - box.x0) * (box.y1 - box.y0); }
 
@@ -94,8 +61,8 @@ TEST_F(SampleWindowButtonsTest, OptionButtonOnEveryPageSkipFilmOnlyOnceEnabled) 
   const fs::path page2 = folder_.root() / "page2.png", page4 = folder_.root() / "page4.png",
                  pointed = folder_.root() / "pointed.png";
   std::string output;
-  ASSERT_TRUE(Run(input, 160, "--shot 60:" + Quote(page2.string()) + " --shot 145:" + Quote(page4.string()) +
-                                  " --shot 158:" + Quote(pointed.string()),
+  ASSERT_TRUE(Run(input, 160, "--shot 60:" + testing::ShellQuote(page2.string()) + " --shot 145:" + testing::ShellQuote(page4.string()) +
+                                  " --shot 158:" + testing::ShellQuote(pointed.string()),
                   &output))
       << output;
 
@@ -116,7 +83,7 @@ TEST_F(SampleWindowButtonsTest, SkipFilmButtonFastForwardsToTheChoice) {
   fs::path input = Write("skip.txt", "40 click 400 300\n80 click 400 300\n120 click 400 300\n150 click 620 352\n");
   const fs::path clicked = folder_.root() / "clicked.png", after = folder_.root() / "after.png";
   std::string output;
-  ASSERT_TRUE(Run(input, 185, "--shot 152:" + Quote(clicked.string()) + " --shot 180:" + Quote(after.string()),
+  ASSERT_TRUE(Run(input, 185, "--shot 152:" + testing::ShellQuote(clicked.string()) + " --shot 180:" + testing::ShellQuote(after.string()),
                   &output))
       << output;
   const RgbaImage during = Load(clicked), choice = Load(after);
@@ -139,7 +106,7 @@ TEST_F(SampleWindowButtonsTest, OptionButtonInTheChoiceLeavesTheChoiceWorking) {
                          "190 click 720 352\n210 click 200 440\n");
   const fs::path clicked = folder_.root() / "clicked.png", after = folder_.root() / "after.png";
   std::string output;
-  ASSERT_TRUE(Run(input, 260, "--shot 192:" + Quote(clicked.string()) + " --shot 255:" + Quote(after.string()),
+  ASSERT_TRUE(Run(input, 260, "--shot 192:" + testing::ShellQuote(clicked.string()) + " --shot 255:" + testing::ShellQuote(after.string()),
                   &output))
       << output;
   const RgbaImage during = Load(clicked), taken = Load(after);
