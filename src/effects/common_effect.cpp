@@ -5,7 +5,6 @@
 #include "effects/effect_progress.h"
 #include "effects/effect_system.h"
 #include "graphics/picture.h"
-#include "graphics/screen.h"
 
 namespace qvx {
 
@@ -49,40 +48,10 @@ int CCommonEffect::Progress(const EffectLayer& layer, int from, int to, int peri
   return EffectProgress(layer.Counter(), layer.Total(), from, to, period, mode);
 }
 
-bool ClipLayerArea(int64_t dstX, int64_t dstY, int64_t srcX, int64_t srcY, int64_t w, int64_t h, int pictureW,
-                   int pictureH, LayerDrawArea* area) {
-  const int64_t screenW = GetScreenWidth(), screenH = GetScreenHeight();
-  if (w <= 0 || h <= 0) return false;
-  // Inside the picture.
-  if (srcX < 0) {
-    dstX -= srcX;
-    w += srcX;
-    srcX = 0;
-  }
-  if (srcY < 0) {
-    dstY -= srcY;
-    h += srcY;
-    srcY = 0;
-  }
-  w = std::min<int64_t>(w, pictureW - srcX);
-  h = std::min<int64_t>(h, pictureH - srcY);
-  // Inside the screen.
-  if (dstX < 0) {
-    srcX -= dstX;
-    w += dstX;
-    dstX = 0;
-  }
-  if (dstY < 0) {
-    srcY -= dstY;
-    h += dstY;
-    dstY = 0;
-  }
-  w = std::min<int64_t>(w, screenW - dstX);
-  h = std::min<int64_t>(h, screenH - dstY);
-  if (w <= 0 || h <= 0) return false;
-  *area = {static_cast<int>(dstX), static_cast<int>(dstY), static_cast<int>(srcX),
-           static_cast<int>(srcY), static_cast<int>(w), static_cast<int>(h)};
-  return true;
+bool ClipLayerArea(const CPicture& picture, int dstX, int dstY, int srcX, int srcY, int w, int h, LayerDrawArea* area) {
+  *area = {dstX, dstY, srcX, srcY, w, h};
+  // The picture's own clipping (64-bit inside), so the area drawn is the area marked changed.
+  return picture.ClipToScreen(&area->dstX, &area->dstY, &area->srcX, &area->srcY, &area->w, &area->h);
 }
 
 bool CCommonEffect::LayerArea(const EffectLayer& layer, int index, CPicture** picture, LayerDrawArea* area) const {
@@ -90,7 +59,7 @@ bool CCommonEffect::LayerArea(const EffectLayer& layer, int index, CPicture** pi
   CPicture* p = system_->GetLayerPicture(index);
   if (p == nullptr || p->IsEmpty()) return false;
   const LayerRect dst = layer.Rect(layer_rect::kDestination), src = layer.Rect(layer_rect::kSource);
-  if (!ClipLayerArea(dst.x, dst.y, src.x, src.y, dst.w, dst.h, p->GetWidth(), p->GetHeight(), area)) return false;
+  if (!ClipLayerArea(*p, dst.x, dst.y, src.x, src.y, dst.w, dst.h, area)) return false;
   *picture = p;
   return true;
 }

@@ -34,7 +34,7 @@ class EffectParameters {
 };
 
 // Where a layer picture lands: destination, source and size after clipping to the screen and to the
-// picture (64-bit arithmetic, so any rectangle a script or a save holds is safe).
+// picture (the picture's clipping works in 64 bits, so any rectangle a script or a save holds is safe).
 struct LayerDrawArea {
   int dstX = 0, dstY = 0, srcX = 0, srcY = 0, w = 0, h = 0;
 };
@@ -80,9 +80,8 @@ class CCommonEffect {
   int32_t valueB_ = 0;
 };
 
-// Clips (dst, src, size) to the screen and to a picture of pictureW x pictureH; false when empty.
-bool ClipLayerArea(int64_t dstX, int64_t dstY, int64_t srcX, int64_t srcY, int64_t w, int64_t h, int pictureW,
-                   int pictureH, LayerDrawArea* area);
+// Clips (dst, src, size) to the screen and to the picture; false when nothing is left.
+bool ClipLayerArea(const CPicture& picture, int dstX, int dstY, int srcX, int srcY, int w, int h, LayerDrawArea* area);
 
 using EffectFactory = std::unique_ptr<CCommonEffect> (*)(EffectSystem*);
 

@@ -25,8 +25,7 @@ void CEffectPut::Draw(EffectLayer& layer, int index) {
     if (layer.HasPicture() && picture != nullptr && !picture->IsEmpty()) {
       const LayerRect dst = layer.Rect(layer_rect::kDestination);
       LayerDrawArea a;
-      if (ClipLayerArea(dst.x, dst.y, 0, 0, picture->GetWidth(), picture->GetHeight(), picture->GetWidth(),
-                        picture->GetHeight(), &a)) {
+      if (ClipLayerArea(*picture, dst.x, dst.y, 0, 0, picture->GetWidth(), picture->GetHeight(), &a)) {
         picture->Put(a.dstX, a.dstY, a.srcX, a.srcY, a.w, a.h, false);
       }
     } else {

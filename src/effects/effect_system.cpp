@@ -264,7 +264,7 @@ void EffectSystem::DrawLayers(int pass, int onlyVisible) {
       const LayerRect dst = layer.Rect(layer_rect::kDestination), src = layer.Rect(layer_rect::kSource);
       LayerDrawArea area;
       if (!picture.IsEmpty() &&
-          ClipLayerArea(dst.x, dst.y, src.x, src.y, dst.w, dst.h, picture.GetWidth(), picture.GetHeight(), &area)) {
+          ClipLayerArea(picture, dst.x, dst.y, src.x, src.y, dst.w, dst.h, &area)) {
         picture.Put(area.dstX, area.dstY, area.srcX, area.srcY, area.w, area.h, !IsOpaqueLayer(i));
         if (!full) AddDirtyRect(area.dstX, area.dstY, area.w, area.h);
       }
