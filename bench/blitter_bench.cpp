@@ -25,6 +25,7 @@
 #include "graphics/blit_rows.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 namespace qvx {

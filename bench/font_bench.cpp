@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/my_font.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "platform/log.h"
 #include "platform/text_codec.h"

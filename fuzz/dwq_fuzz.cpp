@@ -6,6 +6,7 @@
 
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/effect_system.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

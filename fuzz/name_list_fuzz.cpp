@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvx::CNameList list(16);

@@ -327,7 +327,7 @@ MyFontLineSize CMyFont::RenderLine(std::string_view key, std::string_view cells,
   if (shadowColour < -1) shadowColour = -1;
   const FontCacheLineKey cacheKey{key, size_, r, g, b, spacing, shadowColour};
 
-  // 1. Cache.
+  // Cache.
   const int hit = cache_->Find(cacheKey);
   if (hit >= 0) {
     const FontCacheEntry& entry = cache_->GetEntry(hit);
@@ -352,7 +352,7 @@ MyFontLineSize CMyFont::RenderLine(std::string_view key, std::string_view cells,
   }
   auto cellAt = [&](int i) { return cells.substr(static_cast<size_t>(i) * cellBytes, cellBytes); };
 
-  // 2-4. Shadow pass.
+  // Shadow pass.
   const int bitmapRows = 2 * height;
   const int bitmapColumns = 2 * width;
   if (shadowColour != -1) {
@@ -371,7 +371,7 @@ MyFontLineSize CMyFont::RenderLine(std::string_view key, std::string_view cells,
     ReduceInto(*linePicture_, width, height, false);
   }
 
-  // 5-6. Text pass over the shadow.
+  // Text pass over the shadow.
   FillBitmap(bitmapRows, bitmapColumns);
   for (int i = 0; i < cellCount; ++i) {
     const int64_t x = 2 * static_cast<int64_t>(advance) * i;
@@ -399,7 +399,7 @@ MyFontLineSize CMyFont::RenderLine(std::string_view key, std::string_view cells,
     }
   }
 
-  // 7. Ruby.
+  // Ruby.
   lineRubyHeight_ = 0;
   if (rubiFlag_ != 0 && rubyLinePicture_) {
     if (!rubies.empty()) {
@@ -408,7 +408,7 @@ MyFontLineSize CMyFont::RenderLine(std::string_view key, std::string_view cells,
     }
   }
 
-  // 8. Cache.
+  // Cache.
   lineWidth_ = width;
   lineHeight_ = height;
   lineCacheIndex_ = cache_->Insert(cacheKey, width, height, *linePicture_,

@@ -1,20 +1,12 @@
 #include "graphics/screen.h"
 
-#include <memory>
 #include <new>
 #include <vector>
 
-#include "graphics/all_geo.h"
-#include "graphics/all_graphics.h"
-#include "graphics/all_picture.h"
-#include "graphics/picture_resources.h"
-#include "graphics/picture_tables.h"
 #include "platform/log.h"
 
 namespace qvx {
 namespace {
-
-constexpr int kMaxScreenSide = 16384;
 
 struct ScreenState {
   int width = 0;
@@ -27,8 +19,6 @@ struct ScreenState {
   int64_t dirtyArea = 0;
   bool fullRedraw = true;
   bool fullRedrawPending = true;
-  bool ready = false;
-  std::unique_ptr<CAllPicture> allPicture;
 };
 
 ScreenState& State() {
@@ -38,7 +28,7 @@ ScreenState& State() {
 
 }  // namespace
 
-bool InitGraphics(int width, int height, const GraphicsSettings& settings) {
+bool CreateScreenBuffer(int width, int height) {
   ScreenState& s = State();
   if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
     LogError("screen size %d x %d refused", width, height);
@@ -61,33 +51,17 @@ bool InitGraphics(int width, int height, const GraphicsSettings& settings) {
   s.dirtyArea = 0;
   s.fullRedraw = true;
   s.fullRedrawPending = true;
-  PictureResourceSettings pictureSettings;
-  pictureSettings.packLevels = settings.dwqPackLevel;
-  pictureSettings.jpegPath = JpegPathFromSetting(settings.jpegMMX);
-  if (!CreatePictureResources(pictureSettings)) return false;
-  s.allPicture = std::make_unique<CAllPicture>();
-  CreatePictureTables();
-  CreateAllGeo();
-  CreateAllGraphics();
-  s.ready = true;
   return true;
 }
 
-void ShutdownGraphics() {
+void DestroyScreenBuffer() {
   ScreenState& s = State();
-  DestroyAllGraphics();
-  DestroyAllGeo();
-  DestroyPictureTables();
-  s.allPicture.reset();
-  DestroyPictureResources();
   s.buffer = {};
   s.rowSpans = {};
   s.width = 0;
   s.height = 0;
-  s.ready = false;
 }
 
-bool IsGraphicsReady() { return State().ready; }
 int GetScreenWidth() { return State().width; }
 int GetScreenHeight() { return State().height; }
 uint32_t* GetScreenBuffer() { return State().buffer.empty() ? nullptr : State().buffer.data(); }

@@ -16,20 +16,12 @@ struct DirtyRect {
 constexpr int kMaxDirtyRects = 255;
 constexpr int kRowSpanEntryBytes = 32;
 
-// Settings the graphics core reads at start-up (game.xtx).
-struct GraphicsSettings {
-  int dwqPackLevel = 0;  // "dwqPackLevel": picture pack levels, 0 = no packs
-  int jpegMMX = 1;       // "jpegMMX": 0 = floating-point JPEG path, else the vector path
-};
-
 // Creates the screen buffer (width x (height + 2) pixels, two spare rows for vector loops that run
-// past the last row), the row span table and the clip rectangle; then the picture resources (read
-// buffer, pack indexes, JPEG decoder, PNG reader), the blitters (CAllPicture) and the picture
-// tables (slots, system picture cache). Sizes are bounded; false when the size is refused or memory
-// cannot be had.
-bool InitGraphics(int width, int height, const GraphicsSettings& settings = {});
-void ShutdownGraphics();
-bool IsGraphicsReady();
+// past the last row), the row span table and the clip rectangle, and marks the whole screen changed.
+// Sizes are bounded; false when the size is refused or memory cannot be had.
+bool CreateScreenBuffer(int width, int height);
+void DestroyScreenBuffer();
+constexpr int kMaxScreenSide = 16384;
 
 int GetScreenWidth();
 int GetScreenHeight();

@@ -363,7 +363,7 @@ class FreeTypeRasterizer : public GlyphRasterizer {
     if (config_ == nullptr) return std::nullopt;
     const std::string wanted = NormalisedFaceName(faceUtf8);
     const FaceStyle style = WellKnownStyle(wanted);
-    // 1. The name itself, when an installed face carries it.
+    // The name itself, when an installed face carries it.
     if (!faceUtf8.empty()) {
       std::vector<std::string> families;
       FcPattern* pattern = NewPattern(faceUtf8.c_str(), nullptr, bold);
@@ -375,7 +375,7 @@ class FreeTypeRasterizer : public GlyphRasterizer {
         }
       }
     }
-    // 2. A well-known Windows name: a face of its style (Japanese for the gothic and mincho names).
+    // A well-known Windows name: a face of its style (Japanese for the gothic and mincho names).
     if (style != FaceStyle::kNone) {
       const bool japanese = style != FaceStyle::kMonospace;
       FcPattern* pattern = NewPattern(GenericFamily(style), japanese ? "ja" : nullptr, bold);
@@ -384,7 +384,7 @@ class FreeTypeRasterizer : public GlyphRasterizer {
       if (file) return file;
     }
     if (!allowSubstitute) return std::nullopt;
-    // 3. Any Japanese face, then any face.
+    // Any Japanese face, then any face.
     for (bool japanese : {true, false}) {
       FcPattern* pattern = NewPattern(GenericFamily(style), japanese ? "ja" : nullptr, bold);
       std::optional<FaceFile> file = Match(pattern, nullptr, japanese);

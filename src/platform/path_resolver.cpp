@@ -14,19 +14,6 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Compares two UTF-8 names ignoring ASCII letter case. In UTF-8 every byte below 0x80 is a whole
-// ASCII character, so folding byte by byte never touches part of another character (unlike CP932,
-// whose trail bytes include the letters).
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 std::string& GameFolder() {
   static std::string folder = ".";
   return folder;

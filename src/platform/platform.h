@@ -1,6 +1,5 @@
 // The platform services a running game uses, bundled per back end: `sdl` (a real window) and
 // `headless` (virtual clock, scripted input, in-memory screen) for tests and automated runs.
-// Later devices (presenter, glyph rasteriser, audio, media) join this bundle.
 #pragma once
 
 #include <memory>

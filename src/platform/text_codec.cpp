@@ -63,4 +63,36 @@ std::string Cp932FromUtf8Literal(std::string_view utf8) {
   return converted ? *converted : std::string(utf8);
 }
 
+std::string ToLowerAscii(std::string text) {
+  for (char& c : text) c = LowerAscii(c);
+  return text;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool EqualsIgnoringCaseCp932(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  size_t i = 0;
+  while (i < a.size()) {
+    if (a[i] == b[i]) {
+      if (IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+        if (a[i + 1] != b[i + 1]) return false;
+        i += 2;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace qvx

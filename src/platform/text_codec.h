@@ -23,4 +23,16 @@ constexpr bool IsCp932LeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string ToLowerAscii(std::string text);
+
+// Equality ignoring ASCII letter case, byte by byte: for ASCII and UTF-8 text, where every byte
+// below 0x80 is a whole character.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Equality of CP932 text ignoring ASCII letter case. The second byte of a double-byte character is
+// compared exactly: trail bytes include the letters, and folding them would make different
+// characters (ア 0x83 0x41 and ヂ 0x83 0x61) equal.
+bool EqualsIgnoringCaseCp932(std::string_view a, std::string_view b);
+
 }  // namespace qvx

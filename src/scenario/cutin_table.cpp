@@ -1,6 +1,6 @@
 #include "scenario/cutin_table.h"
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 

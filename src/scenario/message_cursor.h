@@ -11,7 +11,7 @@
 
 #include "graphics/picture.h"
 #include "scenario/message_window.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "ui/floating_layer.h"
 
 namespace qvx {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/picture.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 

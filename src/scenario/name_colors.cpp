@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 

@@ -1,5 +1,5 @@
-// The message window until the window designs arrive: a plain translucent box under the name and the
-// text lines, a darker veil under a full-screen page, and a small wait mark once the page is complete.
+// The message window of a game without window designs: a plain translucent box under the name and
+// the text lines, a darker veil under a full-screen page, and a small wait mark once the page is complete.
 #pragma once
 
 #include "scenario/message_host.h"

@@ -5,22 +5,11 @@
 
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
+#include "platform/text_codec.h"
 
 namespace qvx {
 
 namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 long long AsLong(int64_t value) { return static_cast<long long>(value); }
 
@@ -42,7 +31,7 @@ CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords)
 
 bool CExecScript::Load(std::string_view fileName) {
   if (fileName.empty()) return false;
-  if (loaded_ && EqualsIgnoringCase(fileName, name_)) {
+  if (loaded_ && EqualsIgnoringAsciiCase(fileName, name_)) {
     Rewind();
     return true;
   }

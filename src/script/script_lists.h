@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/list_source.h"
+#include "base/list_source.h"
 
 namespace qvx {
 

@@ -7,7 +7,7 @@
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "script/calendar.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace qvx {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 

@@ -4,40 +4,22 @@
 
 #include "graphics/picture.h"
 #include "graphics/picture_resources.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "persist/system_file.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
-#include "shell/common_general.h"
-#include "shell/common_nothing.h"
+#include "modes/common_general.h"
+#include "modes/mode_registry.h"
+#include "modes/print_message.h"
 #include "effects/effect_system.h"
-#include "scenario/game_choice_host.h"
-#include "scenario/game_message_host.h"
-#include "scenario/print_message.h"
+#include "shell/game_choice_host.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 namespace {
-
-// The built-in mode classes, in the order the game creates them before the first frame.
-constexpr int kCreationOrder[] = {1,  2,  4,  3,  12, 10, 22, 7,  14, 9,  13, 32, 27,
-                                  31, 30, 27, 15, 16, 17, 20, 18, 8,  23, 5,  6,  40};
-
-// The classes this engine provides so far; ids without an entry have no built-in screen yet.
-struct ModeFactory {
-  int id;
-  std::unique_ptr<CCommonGeneral> (*create)(CGame*);
-};
-const ModeFactory kModeFactories[] = {
-    {mode::kNothing, [](CGame* g) -> std::unique_ptr<CCommonGeneral> { return std::make_unique<CCommonNothing>(g); }},
-    {mode::kPrintMessage, [](CGame* g) { return CreatePrintMessageMode(g); }},
-    {mode::kSelectMessage, [](CGame* g) { return CreateSelectMessageMode(g); }},
-};
-
-// Modes served outside the built-in set unless "%sIsDefault" says otherwise.
-constexpr int kExtensionListModes[] = {mode::kSelectPlace, mode::kSelectHeroin, mode::kPrintMovie,
-                                       mode::kPrintCalendar};
 
 constexpr int kMaxThumbnailSide = 4096;
 
@@ -76,17 +58,20 @@ void CGame::WriteErrorLog(const std::string& text) {
 }
 
 void CGame::ReadModeClassSettings() {
-  for (int id : kExtensionListModes) providedElsewhere_[id] = true;
-  for (int id : kExtensionListModes) {
-    std::string key = std::string(ModeKeyName(id)) + "IsDefault";
+  for (const ModeEntry& entry : ModeEntries()) {
+    if (!entry.extensionList) continue;
+    providedElsewhere_[entry.id] = true;
     int isDefault = 0;
-    if (gameList_.GetSettingInt(&isDefault, key) && isDefault != 0) providedElsewhere_[id] = false;
+    if (gameList_.GetSettingInt(&isDefault, std::string(entry.keyName) + "IsDefault") && isDefault != 0) {
+      providedElsewhere_[entry.id] = false;
+    }
   }
-  for (int id = 1; id < kModeTableSize; ++id) {
-    std::string_view name = ModeKeyName(id);
-    if (name.empty()) continue;
+  for (const ModeEntry& entry : ModeEntries()) {
+    if (entry.keyName.empty()) continue;
     int disabled = 0;
-    if (gameList_.GetSettingInt(&disabled, std::string(name) + "ClassDisable")) classDisabled_[id] = disabled != 0;
+    if (gameList_.GetSettingInt(&disabled, std::string(entry.keyName) + "ClassDisable")) {
+      classDisabled_[entry.id] = disabled != 0;
+    }
   }
 }
 
@@ -212,12 +197,25 @@ void CGame::PrepareFirstFrame() {
 }
 
 void CGame::CreateModes() {
-  for (int id : kCreationOrder) {
-    if (!IsValidModeId(id) || modes_[id] || classDisabled_[id] || providedElsewhere_[id]) continue;
-    for (const ModeFactory& factory : kModeFactories) {
-      if (factory.id == id) modes_[id] = factory.create(this);
-    }
+  for (const ModeEntry& entry : ModeEntries()) {
+    const int id = entry.id;
+    if (!entry.createdAtStart || entry.create == nullptr || !IsValidModeId(id)) continue;
+    if (modes_[id] || classDisabled_[id] || providedElsewhere_[id]) continue;
+    modes_[id] = entry.create(*this);
   }
+}
+
+const MessageModeParts* CGame::GetMessageModeParts() {
+  if (!messageParts_) return nullptr;
+  GameMessageParts& parts = *messageParts_;
+  messageModeParts_.host = &parts.host;
+  messageModeParts_.choiceHost = &parts.choiceHost;
+  messageModeParts_.renderer = &parts.renderer;
+  messageModeParts_.painter = parts.windowPainter ? static_cast<MessageWindowPainter*>(parts.windowPainter.get())
+                                                  : &parts.plainBox;
+  messageModeParts_.markup = &parts.markup;
+  messageModeParts_.strings = &parts.strings;
+  return &messageModeParts_;
 }
 
 void CGame::AttachMainControl(CMainControl* mainControl, const VirtualScreen& screen) {

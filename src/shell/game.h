@@ -13,9 +13,10 @@
 #include "shell/debug_param_display.h"
 #include "shell/frame_skip.h"
 #include "shell/game_loop_client.h"
-#include "shell/input_state.h"
-#include "shell/mode_table.h"
-#include "shell/name_list.h"
+#include "base/input_state.h"
+#include "base/mode_ids.h"
+#include "modes/mode_host.h"
+#include "base/name_list.h"
 #include "script/back_script.h"
 #include "script/script_callback.h"
 #include "script/script_layers.h"
@@ -62,6 +63,7 @@ class CGameCallBack : public GameLoopClient, public CScriptCallBack {
 };
 
 class CGame : public CGameCallBack,
+              public ModeHost,
               public ScriptServiceHost,
               public SoundHost,
               public BackScriptHost,
@@ -86,7 +88,7 @@ class CGame : public CGameCallBack,
   int GetCurrentMode() const { return currentMode_; }
   void SetNextMode(int id);
   int GetNextMode() const { return nextMode_; }
-  CCommonGeneral* GetMode(int id) const;
+  CCommonGeneral* GetMode(int id) const override;
   bool IsClassDisabled(int id) const { return IsValidModeId(id) && classDisabled_[id]; }
   bool IsProvidedElsewhere(int id) const { return IsValidModeId(id) && providedElsewhere_[id]; }
   // Extension modes: 100 x 32 entries of (mode id x 256 + flags), read and written as one block.
@@ -105,23 +107,23 @@ class CGame : public CGameCallBack,
   int64_t GetPlayTimeMs() const { return playTimeMs_; }
 
   // Input.
-  CMouseStatus* GetMouse() { return &mouse_; }
+  CMouseStatus* GetMouse() override { return &mouse_; }
   const CMouseStatus* GetMouse() const { return &mouse_; }
   CMyKeyStatus* GetKeys() { return &keys_; }
-  CInputStatus* GetInput() { return &input_; }
-  bool IsKeyPressed(int code) const;
+  CInputStatus* GetInput() override { return &input_; }
+  bool IsKeyPressed(int code) const override;
   int HandleShortcuts(int currentMode);
-  void ResetClickLatches() { clickLatch_.fill(false); }
-  void FlushKeys() {}
+  void ResetClickLatches() override { clickLatch_.fill(false); }
+  void FlushKeys() override {}
   bool IsSkipKeyOn() const { return skipKeyState_ != 0; }
   bool IsShiftHeld() const { return shiftHeld_; }
   bool IsCtrlHeld() const { return ctrlHeld_; }
   int GetWheelLock() const { return wheelLock_; }
 
   // Pictures shared with the modes.
-  CPicture* GetBackgroundPicture() { return background_.get(); }
-  CPicture* GetSecondPicture() { return second_.get(); }
-  CPicture* GetCapturePicture(int index);
+  CPicture* GetBackgroundPicture() override { return background_.get(); }
+  CPicture* GetSecondPicture() override { return second_.get(); }
+  CPicture* GetCapturePicture(int index) override;
 
   // Window and quitting.
   void ToggleFullScreen(bool quiet);
@@ -172,6 +174,7 @@ class CGame : public CGameCallBack,
   int GetCurrentMessageNumber() const { return currentMessage_; }
   // The message mode's parts (backlog store, font, text renderer, plain window box); null before Setup.
   GameMessageParts* GetMessageParts() { return messageParts_.get(); }
+  const MessageModeParts* GetMessageModeParts() override;
   // Script-set states the message mode obeys (commands 0x33330057..5A), the skip key, the last frame.
   int GetForcedAuto() const { return forcedAuto_; }
   bool AreClicksDisabled() const { return clicksDisabled_ != 0; }
@@ -245,21 +248,21 @@ class CGame : public CGameCallBack,
   int ConfigValue(int parameter) const override;
 
   // Services of later subsystems. Until those land these are seams that do nothing (see each).
-  void PlaySystemSound(int number, int setting);
-  void PlayMusic(int number, int loop, int volume, int fadeIn);
-  void StopMusic(int fade);
-  int GetPlayingMusic() const { return playingMusic_; }
-  void PlaySystemVoice(const std::string& name);
-  void SetBackScriptInUse(bool inUse) {
+  void PlaySystemSound(int number, int setting) override;
+  void PlayMusic(int number, int loop, int volume, int fadeIn) override;
+  void StopMusic(int fade) override;
+  int GetPlayingMusic() const override { return playingMusic_; }
+  void PlaySystemVoice(const std::string& name) override;
+  void SetBackScriptInUse(bool inUse) override {
     backScriptInUse_ = inUse;
     if (backScript_) backScript_->SetInUse(inUse);
   }
-  bool IsBackScriptInUse() const { return backScriptInUse_; }
-  void LoadBackScript(const std::string& name);
-  int RunBackScript(bool loop);
-  void DrawBackScript();
-  void DrawEffectTransition(int transition, int step, int steps);
-  void ComputeFloatingLayers();
+  bool IsBackScriptInUse() const override { return backScriptInUse_; }
+  void LoadBackScript(const std::string& name) override;
+  int RunBackScript(bool loop) override;
+  void DrawBackScript() override;
+  void DrawEffectTransition(int transition, int step, int steps) override;
+  void ComputeFloatingLayers() override;
   void DrawMessageCursor();
   void ApplyWindowDesign();
   // Floating layers: the save-under store, the game mouse and the notice (each may be absent).
@@ -285,14 +288,14 @@ class CGame : public CGameCallBack,
   void HideGameMouseThisFrame() { gameMouseHidden_ = true; }
   // The game mouse mode (configuration value 6), which is also the pointer row drawn.
   int GetGameMouseMode() const { return ConfigValue(406); }
-  bool ShouldStartMiniGame(int number);
-  int GetDefaultMusicFadeIn() const { return defaultMusicFadeIn_; }
+  bool ShouldStartMiniGame(int number) override;
+  int GetDefaultMusicFadeIn() const override { return defaultMusicFadeIn_; }
 
-  const CNameList& GetGameList() const { return gameList_; }
+  const CNameList& GetGameList() const override { return gameList_; }
   CCommonSystemFile* GetSystemFile() const { return systemFile_; }
   Platform& GetPlatform() { return platform_; }
-  int GetScreenWidth() const { return screenWidth_; }
-  int GetScreenHeight() const { return screenHeight_; }
+  int GetScreenWidth() const override { return screenWidth_; }
+  int GetScreenHeight() const override { return screenHeight_; }
 
   // A trace of the frame step's stages, for tests ("calculate", "effects", "print", ...).
   void SetStageTrace(std::function<void(const char*)> trace) { stageTrace_ = std::move(trace); }
@@ -394,6 +397,7 @@ class CGame : public CGameCallBack,
   void LoadPictureToLayer(int layer, std::string_view name, bool preload);
   void HandleMessage(int32_t code, int32_t number, const char* text, int32_t cutinChara);
   std::unique_ptr<GameMessageParts> messageParts_;
+  MessageModeParts messageModeParts_;
   int lastFrameMs_ = 0;
   int LookUpFunction(const char* name) const;
   std::unique_ptr<ScriptLayers> scriptLayers_;

@@ -3,12 +3,12 @@
 #include "graphics/screen.h"
 #include "persist/system_file.h"
 #include "platform/log.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 #include "effects/effect_system.h"
 #include "shell/game.h"
-#include "scenario/game_choice_host.h"
-#include "scenario/print_message.h"
-#include "scenario/select_message.h"
+#include "shell/game_choice_host.h"
+#include "modes/print_message.h"
+#include "modes/select_message.h"
 
 namespace qvx {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "graphics/screen.h"
 #include "platform/log.h"
-#include "scenario/game_message_host.h"
+#include "shell/game_message_host.h"
 #include "shell/game.h"
 
 namespace qvx {

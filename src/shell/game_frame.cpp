@@ -4,7 +4,7 @@
 
 #include "effects/effect_system.h"
 #include "graphics/screen.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 #include "platform/log.h"
 #include "shell/game.h"
 

@@ -12,7 +12,8 @@
 #include "platform/text_codec.h"
 #include "script/calendar.h"
 #include "script/script_trace.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
+#include "modes/mode_registry.h"
 #include "effects/effect_system.h"
 #include "shell/game.h"
 

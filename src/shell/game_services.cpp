@@ -3,9 +3,9 @@
 // else until its subsystem connects here.
 #include "persist/system_file.h"
 #include "platform/log.h"
-#include "scenario/game_message_host.h"
+#include "shell/game_message_host.h"
 #include "shell/game.h"
-#include "shell/mode_table.h"
+#include "modes/mode_registry.h"
 
 namespace qvx {
 

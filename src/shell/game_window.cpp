@@ -1,7 +1,7 @@
 // Window messages reaching the game: window-level ones, mouse and keys.
 #include "graphics/screen.h"
 #include "persist/system_file.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 #include "shell/game.h"
 
 namespace qvx {

@@ -10,18 +10,13 @@
 namespace qvx {
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool ParseInt(const std::string& text, int64_t* out) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
   return error == std::errc() && end == text.data() + text.size();
 }
 
 int ButtonFromName(const std::string& name) {
-  std::string n = Lower(name);
+  std::string n = ToLowerAscii(name);
   if (n.empty() || n == "left") return 0;
   if (n == "right") return 1;
   if (n == "middle") return 2;
@@ -31,7 +26,7 @@ int ButtonFromName(const std::string& name) {
 }  // namespace
 
 int VirtualKeyFromName(const std::string& rawName) {
-  std::string name = Lower(rawName);
+  std::string name = ToLowerAscii(rawName);
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
     return std::toupper(static_cast<unsigned char>(name[0]));
   }
@@ -86,7 +81,7 @@ InputScript ParseInputScript(const std::string& text) {
     if (action.frame < lastFrame) return fail("frames must not go backwards");
     lastFrame = action.frame;
     if (!(words >> verb)) return fail("an action must follow the frame number");
-    verb = Lower(verb);
+    verb = ToLowerAscii(verb);
     std::vector<std::string> args;
     if (verb == "text") {
       // Typed text keeps '#' characters: take the raw line after the verb.
@@ -121,7 +116,7 @@ InputScript ParseInputScript(const std::string& text) {
                                       : InputAction::Kind::kRelease;
     } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
       if (args.size() != 1) return fail(verb + " needs one key name");
-      if (Lower(args[0]) == "alt+enter" && verb == "key") {
+      if (ToLowerAscii(args[0]) == "alt+enter" && verb == "key") {
         action.kind = InputAction::Kind::kSysKey;
         action.key = win::VK_RETURN;
       } else {

@@ -7,7 +7,7 @@
 #include "platform/log.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 namespace qvx {
 namespace {

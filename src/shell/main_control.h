@@ -12,7 +12,7 @@
 #include "platform/platform.h"
 #include "shell/frame_pacer.h"
 #include "shell/game_loop_client.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 

@@ -1,7 +1,7 @@
 #include "sound/game_sound.h"
 
 #include "persist/system_file.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "persist/system_file.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "sound/volume_settings.h"
 
 namespace qvx {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/log.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "platform/log.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

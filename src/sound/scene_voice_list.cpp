@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/message_box.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "sound/sound_volume.h"
 
 namespace qvx {

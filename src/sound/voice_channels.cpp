@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "platform/log.h"
+#include "platform/text_codec.h"
 #include "platform/message_box.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "sound/sound_channels.h"
 #include "sound/sound_volume.h"
 #include "sound/voice_table.h"

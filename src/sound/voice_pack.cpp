@@ -1,4 +1,5 @@
 #include "sound/voice_pack.h"
+#include "platform/text_codec.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,5 @@
 #include "sound/voice_table.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,20 +10,6 @@
 #include "sound/vaw_format.h"
 
 namespace qvx {
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::optional<VoiceLocation> FindVoiceInTable(const std::vector<uint8_t>& table, std::string_view name) {
   if (name.empty() || name.size() > vtb::kNameSize) return std::nullopt;
   const size_t count = table.size() / vtb::kEntrySize;

@@ -51,6 +51,4 @@ class VoiceTableCache {
   std::vector<Table> tables_;
 };
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 }  // namespace qvx

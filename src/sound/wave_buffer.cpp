@@ -1,4 +1,5 @@
 #include "sound/wave_buffer.h"
+#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/message_box.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "sound/ogg_vorbis_decoder.h"
 #include "sound/voice_table.h"
 

@@ -5,7 +5,7 @@
 #include "graphics/picture.h"
 #include "graphics/picture_tables.h"
 #include "graphics/screen.h"
-#include "shell/input_state.h"
+#include "base/input_state.h"
 #include "ui/button_code.h"
 
 namespace qvx {

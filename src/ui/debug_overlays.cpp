@@ -5,7 +5,7 @@
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "platform/log.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

@@ -5,7 +5,7 @@
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "platform/log.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "ui/pattern_animation.h"
 
 namespace qvx {

@@ -2,7 +2,7 @@
 
 #include "graphics/picture.h"
 #include "platform/log.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "ui/button_code.h"
 
 namespace qvx {

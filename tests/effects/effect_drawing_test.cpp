@@ -5,6 +5,7 @@
 
 #include "effects/effect_system.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 namespace qvx {

@@ -12,6 +12,7 @@
 #include "graphics/all_picture.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 namespace qvx {

@@ -11,6 +11,7 @@
 #include "graphics/font_cache.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 

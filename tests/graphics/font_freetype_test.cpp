@@ -7,6 +7,7 @@
 
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 #include "platform/glyph_rasterizer.h"

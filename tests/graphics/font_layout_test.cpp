@@ -10,6 +10,7 @@
 #include "graphics/dwq_format.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "graphics/user_font.h"
 #include "picture_support.h"

@@ -10,6 +10,7 @@
 #include "font_fake_rasterizer_support.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 

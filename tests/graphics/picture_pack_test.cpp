@@ -8,6 +8,7 @@
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/picture_pack.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 

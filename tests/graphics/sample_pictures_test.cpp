@@ -6,6 +6,7 @@
 
 #include "graphics/picture.h"
 #include "graphics/picture_tables.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "platform/path_resolver.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 namespace qvx {

@@ -1,3 +1,4 @@
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 namespace qvx {

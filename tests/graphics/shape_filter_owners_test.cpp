@@ -5,6 +5,7 @@
 
 #include "graphics/all_geo.h"
 #include "graphics/all_graphics.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "graphics/screen_filters.h"
 #include "graphics/shape_fills.h"

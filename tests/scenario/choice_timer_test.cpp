@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {

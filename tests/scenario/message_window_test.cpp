@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "scenario/message_cursor.h"
 #include "scenario/window_design_painter.h"

@@ -15,7 +15,7 @@
 #include "graphics/png_file.h"
 #include "persist/system_file.h"
 #include "shell/headless_run.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {

@@ -7,7 +7,7 @@
 #include "qvxc_support.h"
 #include "script/scene_table.h"
 #include "script/script_lists.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx::testing {
 namespace {

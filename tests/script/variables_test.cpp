@@ -5,7 +5,7 @@
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
 #include "script/calendar.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "../shell/test_game_folder.h"
 
 namespace qvx {

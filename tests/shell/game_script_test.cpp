@@ -6,7 +6,7 @@
 
 #include "persist/system_file.h"
 #include "script/script_assembler.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 #include "shell/game.h"
 #include "test_game_folder.h"
 

@@ -8,7 +8,7 @@
 
 #include "graphics/picture.h"
 #include "graphics/screen.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 #include "test_game_folder.h"
 
 namespace qvx {

@@ -4,7 +4,7 @@
 
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "test_game_folder.h"
 
 namespace qvx {

@@ -12,7 +12,7 @@
 #include "platform/audio/offline_audio_device.h"
 #include "platform/path_resolver.h"
 #include "shell/game.h"
-#include "shell/mode_table.h"
+#include "modes/mode_registry.h"
 #include "test_game_folder.h"
 
 namespace qvx {

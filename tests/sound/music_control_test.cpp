@@ -9,7 +9,7 @@
 #include "persist/system_file.h"
 #include "platform/audio/offline_audio_device.h"
 #include "platform/clock.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 #include "sound/game_sound.h"
 #include "sound/music_control.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 #include "sound/scene_voice_list.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio/offline_audio_device.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 #include "sound/sound_channels.h"
 #include "sound_test_support.h"

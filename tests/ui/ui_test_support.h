@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
-#include "shell/input_state.h"
-#include "shell/name_list.h"
+#include "base/input_state.h"
+#include "base/name_list.h"
 
 namespace qvx::testing {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command.h"
-#include "shell/list_source.h"
+#include "base/list_source.h"
 
 namespace qvxpack {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command.h"
+#include "platform/text_codec.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/picture_pack.h"
@@ -24,12 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // Splits arguments into picture options and plain arguments.
 bool SplitArguments(const Command& command, const std::vector<std::string>& args, DwqChoice* choice,
@@ -82,7 +77,7 @@ int RunPack(const std::vector<std::string>& args) {
   std::sort(files.begin(), files.end());
   std::vector<qvx::PackBuildInput> entries;
   for (const fs::path& file : files) {
-    const std::string extension = Lowered(file.extension().string());
+    const std::string extension = qvx::ToLowerAscii(file.extension().string());
     qvx::PackBuildInput input;
     input.name = file.stem().string();
     std::string error;

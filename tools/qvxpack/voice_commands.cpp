@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command.h"
+#include "platform/text_codec.h"
 #include "sound/voice_pack.h"
 #include "sound/voice_table.h"
 #include "sound/wave_buffer.h"
@@ -18,16 +19,10 @@
 namespace qvxpack {
 namespace {
 
-std::string Lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // "dir/ak", "dir/ak.vtb" and "dir/ak.vpk" all name the pair "dir/ak".
 std::string PackBase(const std::string& path) {
-  std::string lower = Lowered(path);
+  std::string lower = qvx::ToLowerAscii(path);
   if (lower.size() > 4 && (lower.ends_with(".vtb") || lower.ends_with(".vpk"))) return path.substr(0, path.size() - 4);
   return path;
 }
@@ -46,13 +41,13 @@ int RunVoicePack(const std::vector<std::string>& args) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(paths[0], ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    std::string extension = Lowered(it->path().extension().string());
+    std::string extension = qvx::ToLowerAscii(it->path().extension().string());
     if (extension == ".wav" || extension == ".ogg" || extension == ".vaw") files.push_back(it->path());
   }
   if (ec) return Failure(self, "cannot list " + paths[0]);
   if (files.empty()) return Failure(self, paths[0] + " holds no .wav, .ogg or .vaw files");
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-    return Lowered(a.filename().string()) < Lowered(b.filename().string());
+    return qvx::ToLowerAscii(a.filename().string()) < qvx::ToLowerAscii(b.filename().string());
   });
 
   std::vector<qvx::VoiceEntry> voices;
@@ -62,7 +57,7 @@ int RunVoicePack(const std::vector<std::string>& args) {
     std::vector<uint8_t> input;
     if (int rc = ReadSoundInput(self, file.string(), &input); rc != kExitOk) return rc;
     std::string error;
-    if (Lowered(file.extension().string()) == ".vaw") {
+    if (qvx::ToLowerAscii(file.extension().string()) == ".vaw") {
       qvx::CWaveBuffer check;
       if (!check.LoadFromMemory(input)) return Failure(self, file.string() + ": not a playable wave container");
       voice.container = std::move(input);

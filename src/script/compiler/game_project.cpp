@@ -17,7 +17,7 @@
 #include "script/compiler/script_parser.h"
 #include "script/scene_table.h"
 #include "script/script_lists.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/input_state.h"
+#include "base/input_state.h"
 
 namespace qvx {
 

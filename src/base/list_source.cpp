@@ -1,9 +1,9 @@
-#include "shell/list_source.h"
+#include "base/list_source.h"
 
 #include <optional>
 
 #include "platform/text_codec.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

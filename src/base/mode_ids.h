@@ -1,13 +1,9 @@
-// Mode ids 1..99 and their names: the key-name table (for "%sClassDisable" and "%sIsDefault") and the
-// lookup table (where a setting or a script names a mode).
+// Mode ids: every screen of the game is a mode numbered 1..99 (the table has 100 slots, 0 unused).
 #pragma once
-
-#include <string_view>
 
 namespace qvx {
 
 constexpr int kModeTableSize = 100;
-constexpr int kLookupNameCount = 50;
 
 namespace mode {
 constexpr int kNothing = 1;
@@ -44,13 +40,5 @@ constexpr int kMiniGame = 40;
 }  // namespace mode
 
 constexpr bool IsValidModeId(int id) { return id >= 1 && id < kModeTableSize; }
-
-// Name used to build setup keys ("printresult" for 33, nothing for 21); empty when none.
-std::string_view ModeKeyName(int id);
-// Name in the lookup table ("cderror" for 21, nothing for 33); empty when none.
-std::string_view ModeLookupName(int id);
-// A mode given by name (case ignored) or, when the text is no name, as a decimal id. Values <= 0
-// and unknown names give -1; ids are not range-checked here beyond that.
-int ModeIdFromName(std::string_view text);
 
 }  // namespace qvx

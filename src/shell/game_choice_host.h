@@ -29,9 +29,6 @@ class GameChoiceHost : public ChoiceHost {
   CGame* game_;
 };
 
-// Mode 9, connected to the game's message parts (null when the game has none).
-std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(CGame* game);
-
 // A choice record's block {n, e, n + e string indexes, time limit, default} (strings from the
 // current layer's script): the window goes off, the backlog heading, the counts, every line (the e
 // question lines without their first byte) and the time limit go to the mode. Blocks whose counts

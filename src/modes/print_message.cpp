@@ -1,10 +1,11 @@
-#include "scenario/print_message.h"
+#include "modes/print_message.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "graphics/picture.h"
-#include "shell/mode_table.h"
+#include "modes/mode_host.h"
+#include "modes/mode_registry.h"
 
 namespace qvx {
 namespace {
@@ -93,10 +94,10 @@ void PrintMessageSettings::Read(const CNameList& list, int screenHeight) {
   backlogSound = get("backlogSound", -1);
 }
 
-CCommonPrintMessage::CCommonPrintMessage(CGame* game, MessageHost* host, MessageTextRenderer* renderer,
+CCommonPrintMessage::CCommonPrintMessage(ModeHost* modeHost, MessageHost* host, MessageTextRenderer* renderer,
                                          MessageWindowPainter* painter, int screenWidth, int screenHeight)
-    : CCommonGeneral(game, "PrintMessage"),
-      host_(host),
+    : CCommonGeneral(modeHost, "PrintMessage"),
+      messageHost_(host),
       renderer_(renderer),
       painter_(painter),
       screenWidth_(screenWidth),
@@ -108,7 +109,7 @@ CCommonPrintMessage::CCommonPrintMessage(CGame* game, MessageHost* host, Message
   if (settings_.nameColorChangeFlag != 0 || settings_.autoNameWindowFlag != 0) {
     nameColours_.Load(settings_.nameColorFileName);
   }
-  cutinFeature_ = host_->IsCutinFeatureOn();
+  cutinFeature_ = messageHost_->IsCutinFeatureOn();
   if (cutinFeature_) {
     cutinTable_.Load("spt\\cutinChara.xtx");
     cutinPictures_ = std::make_unique<CutinPictures>(settings_.cutinWindowBufferNumber, settings_.filenameCutin);
@@ -129,23 +130,23 @@ bool CCommonPrintMessage::HasNameLine() const {
 void CCommonPrintMessage::ShowWindow() {
   if (windowHidden_) {
     windowHidden_ = false;
-    host_->RequestFullRedraw();
+    messageHost_->RequestFullRedraw();
   }
 }
 
 void CCommonPrintMessage::SetMessage(int32_t kind, int32_t messageId, std::string_view text, int cutinChara) {
-  // 1. The automatic mode's waits, from the voice started for this message.
+  // The automatic mode's waits, from the voice started for this message.
   resumed_ = false;
   sinceComplete_ = 0;
   int voiceMs = 0;
-  if (host_->TakeMessageVoice(&voiceMs)) {
+  if (messageHost_->TakeMessageVoice(&voiceMs)) {
     autoWait_ = voiceMs + settings_.voiceLastWait;
     autoVoiceWait_ = voiceMs + settings_.autoMessageVoiceLastWait;
   } else {
     autoWait_ = settings_.noVoiceLastWait;
     autoVoiceWait_ = 1;
   }
-  // 2-3. Kind, id and the printing state.
+  // Kind, id and the printing state.
   if (kind == message_kind::kWindow || kind == message_kind::kFull) {
     kind_ = kind;
   } else if (!IsTextKind()) {
@@ -156,10 +157,10 @@ void CCommonPrintMessage::SetMessage(int32_t kind, int32_t messageId, std::strin
   printing_ = true;
   nameDrawn_ = false;
   ShowWindow();
-  // 4. A new page.
+  // A new page.
   if (newPage) page_.Clear();
 
-  // 5. The pieces: stored on the page and copied to the backlog.
+  // The pieces: stored on the page and copied to the backlog.
   const bool cutin = IsCutinPresentation() && cutinChara != 0 && settings_.cutinNamePrintFlag == 0;
   CutinCharacter who;
   if (cutin) who = cutinTable_.Get(cutinChara);
@@ -176,9 +177,9 @@ void CCommonPrintMessage::SetMessage(int32_t kind, int32_t messageId, std::strin
     if (k == 0 && kind == message_kind::kWindow && settings_.nameColorChangeFlag != 0) {
       colour = nameColours_.Lookup(CutLineText(piece));
     }
-    host_->AddBacklogLine(CutLineText(piece), colour);
+    messageHost_->AddBacklogLine(CutLineText(piece), colour);
   }
-  // 6. The cut-in character of each stored line and the lines left to its message's end.
+  // The cut-in character of each stored line and the lines left to its message's end.
   if (IsCutinPresentation() && cutinChara != 0) {
     int count = std::min(stored, page_.GetLineCount());
     for (int j = 0; j < count; ++j) {
@@ -187,7 +188,7 @@ void CCommonPrintMessage::SetMessage(int32_t kind, int32_t messageId, std::strin
       line.cutinRemain = count - j;
     }
   }
-  // 7. Page limits.
+  // Page limits.
   if (kind_ == message_kind::kWindow) {
     page_.CutTo(settings_.windowMessageNumber);
   } else {
@@ -217,31 +218,31 @@ void CCommonPrintMessage::SetCutinMode(int n) {
 void CCommonPrintMessage::RestartPrint() { page_.RestartPrint(); }
 
 int CCommonPrintMessage::Init() {
-  skipUnread_ = host_->IsSkipUnreadSet();
+  skipUnread_ = messageHost_->IsSkipUnreadSet();
   speed_.ResetRemainder();
-  speedIndex_ = CharacterBudget::ClampSpeedIndex(host_->GetMessageSpeed());
+  speedIndex_ = CharacterBudget::ClampSpeedIndex(messageHost_->GetMessageSpeed());
   skipNow_ = skipBefore_ = false;
   return -1;
 }
 
 void CCommonPrintMessage::MarkReadAndResume() {
-  host_->MarkMessageRead(messageId_);
+  messageHost_->MarkMessageRead(messageId_);
   Resume();
 }
 
 void CCommonPrintMessage::Resume() {
   if (resumed_) return;
   resumed_ = true;
-  host_->Resume();
+  messageHost_->Resume();
 }
 
 int CCommonPrintMessage::Calculate() {
-  const MessageInput input = host_->ReadInput();
-  const int forced = host_->GetForcedAuto();
-  const int lastMs = host_->GetLastFrameMs();
+  const MessageInput input = messageHost_->ReadInput();
+  const int forced = messageHost_->GetForcedAuto();
+  const int lastMs = messageHost_->GetLastFrameMs();
 
-  // 1. Frame steps.
-  int steps = std::max(1, host_->GetFrameSteps());
+  // Frame steps.
+  int steps = std::max(1, messageHost_->GetFrameSteps());
   if (kind_ == message_kind::kWait) {
     steps = std::max(1, std::min(steps, waitCount_));
     waitCount_ = std::max(0, waitCount_ - steps);
@@ -252,38 +253,38 @@ int CCommonPrintMessage::Calculate() {
   }
   stepsThisFrame_ = steps;
 
-  // 2. The character budget.
+  // The character budget.
   budget_ = speed_.Advance(lastMs, forced > 0 ? forced - 1 : speedIndex_);
 
-  // 3. Skip.
+  // Skip.
   skipBefore_ = skipNow_;
-  skipNow_ = host_->IsSkipOn() && forced == 0 && !host_->IsSkipDisabled();
+  skipNow_ = messageHost_->IsSkipOn() && forced == 0 && !messageHost_->IsSkipDisabled();
 
-  // 4. The demo: a held button returns to the title.
-  if (host_->IsDemo()) {
+  // The demo: a held button returns to the title.
+  if (messageHost_->IsDemo()) {
     if (input.leftHeld || input.rightHeld) return EndMode(mode::kTitle);
     return -1;
   }
 
-  // 5. The skip-film button.
-  if (host_->TakeSkipFilmPress()) {
+  // The skip-film button.
+  if (messageHost_->TakeSkipFilmPress()) {
     waitCount_ = 0;
     overrapDone_ = overrapTotal_;
     Resume();
     return -1;
   }
 
-  // 6. The message window's buttons.
+  // The message window's buttons.
   int32_t button = -1;
-  if (forced == 0 && !host_->AreMenusDisabled() && IsTextKind() && !printing_ && !windowHidden_) {
-    button = host_->PollWindowButtons();
+  if (forced == 0 && !messageHost_->AreMenusDisabled() && IsTextKind() && !printing_ && !windowHidden_) {
+    button = messageHost_->PollWindowButtons();
   }
 
-  // 7. A click, a held right button or the wheel turned up ends the automatic mode and skipping.
+  // A click, a held right button or the wheel turned up ends the automatic mode and skipping.
   if (input.leftPressed || input.rightHeld || input.wheel > 0) {
-    host_->SetAutoMode(false);
+    messageHost_->SetAutoMode(false);
     if (skipNow_) {
-      host_->SetSkip(false);
+      messageHost_->SetSkip(false);
       skipNow_ = false;
     }
   }
@@ -294,7 +295,7 @@ int CCommonPrintMessage::Calculate() {
 }
 
 int CCommonPrintMessage::CalculateWaitOrOverrap(const MessageInput&, bool click) {
-  if (skipNow_ || (click && !host_->AreClicksDisabled())) {
+  if (skipNow_ || (click && !messageHost_->AreClicksDisabled())) {
     waitCount_ = 0;
     overrapDone_ = overrapTotal_;
   }
@@ -304,34 +305,34 @@ int CCommonPrintMessage::CalculateWaitOrOverrap(const MessageInput&, bool click)
 }
 
 int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, int32_t button) {
-  const int forced = host_->GetForcedAuto();
-  const bool menusAllowed = forced == 0 && !host_->AreMenusDisabled();
-  const bool clicksAllowed = !host_->AreClicksDisabled();
-  const int lastMs = host_->GetLastFrameMs();
+  const int forced = messageHost_->GetForcedAuto();
+  const bool menusAllowed = forced == 0 && !messageHost_->AreMenusDisabled();
+  const bool clicksAllowed = !messageHost_->AreClicksDisabled();
+  const int lastMs = messageHost_->GetLastFrameMs();
 
-  // 1. A window button: its sound; the system menu; kinds that only sound end the frame.
+  // A window button: its sound; the system menu; kinds that only sound end the frame.
   if (button != -1) {
     uint32_t code = static_cast<uint32_t>(button);
     uint32_t kind = code >> button_code::kKindShift;
     if ((code & button_code::kSoundAttached) != 0) {
       int sound = static_cast<int>(code >> button_code::kSoundNumberShift & button_code::kSoundNumberMask);
-      if (sound > 0) host_->PlaySystemSound(sound - 1);
+      if (sound > 0) messageHost_->PlaySystemSound(sound - 1);
     }
     if (kind == button_code::kKindResult && (code & button_code::kResultAttached) != 0 &&
-        (code & button_code::kResultMask) == 0 && host_->HasMode(mode::kSystemMenu)) {
-      host_->TakeSnapshot();
-      host_->SetReturnMode(mode::kSystemMenu, mode::kPrintMessage);
+        (code & button_code::kResultMask) == 0 && messageHost_->HasMode(mode::kSystemMenu)) {
+      messageHost_->TakeSnapshot();
+      messageHost_->SetReturnMode(mode::kSystemMenu, mode::kPrintMessage);
       return EndMode(mode::kSystemMenu);
     }
     if (kind == 0xF8 || kind == 0xF9) return -1;
   }
 
-  // 2. The forced automatic mode's voice wait runs down.
+  // The forced automatic mode's voice wait runs down.
   autoVoiceWait_ -= lastMs;
 
-  // 3. Still printing: skipping passes the message; a click shows the rest of the page at once.
+  // Still printing: skipping passes the message; a click shows the rest of the page at once.
   if (printing_) {
-    if (skipNow_ && (skipUnread_ || host_->IsMessageRead(messageId_))) {
+    if (skipNow_ && (skipUnread_ || messageHost_->IsMessageRead(messageId_))) {
       budget_ = kCompleteBudget;
       printing_ = false;
       MarkReadAndResume();
@@ -339,46 +340,46 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
     }
     // (A hidden window is shown again by the click instead, below: text is not drawn while hidden.)
     if (forced == 0 && click && clicksAllowed && !windowHidden_) {
-      host_->SetAutoMode(false);
+      messageHost_->SetAutoMode(false);
       budget_ = kCompleteBudget;
       printing_ = false;
       return -1;
     }
   }
 
-  // 4. A hidden window comes back on a click, the space key or the hide button.
+  // A hidden window comes back on a click, the space key or the hide button.
   if (windowHidden_) {
     if (input.leftPressed || input.rightPressed || input.space || input.hideButton) {
-      host_->SetAutoMode(false);
+      messageHost_->SetAutoMode(false);
       ShowWindow();
     }
     return -1;
   }
 
-  // 5. Hiding the window.
+  // Hiding the window.
   if ((input.hideButton || input.space) && menusAllowed) {
     windowHidden_ = true;
-    host_->RequestFullRedraw();
+    messageHost_->RequestFullRedraw();
     return -1;
   }
 
-  // 6. The wheel turned up opens the backlog, which returns here.
-  if (input.wheel > 0 && menusAllowed && host_->HasMode(mode::kBacklog)) {
-    host_->TakeSnapshot();
-    if (settings_.backlogSound > 0) host_->PlaySystemSound(settings_.backlogSound - 1);
-    host_->SetReturnMode(mode::kBacklog, mode::kPrintMessage);
+  // The wheel turned up opens the backlog, which returns here.
+  if (input.wheel > 0 && menusAllowed && messageHost_->HasMode(mode::kBacklog)) {
+    messageHost_->TakeSnapshot();
+    if (settings_.backlogSound > 0) messageHost_->PlaySystemSound(settings_.backlogSound - 1);
+    messageHost_->SetReturnMode(mode::kBacklog, mode::kPrintMessage);
     return EndMode(mode::kBacklog);
   }
 
-  // 7. The automatic modes. They count only once the page is complete, so no text is cut short.
+  // The automatic modes. They count only once the page is complete, so no text is cut short.
   bool fire = false;
   if (forced > 0) {
     if (!printing_) {
       fire = sinceComplete_ >= settings_.autoMessageLastWait &&
-             (settings_.autoMessageWaitVoiceFlag == 0 || (autoVoiceWait_ < 1 && !host_->IsVoicePlaying()));
+             (settings_.autoMessageWaitVoiceFlag == 0 || (autoVoiceWait_ < 1 && !messageHost_->IsVoicePlaying()));
       sinceComplete_ += lastMs;
     }
-  } else if (host_->IsAutoModeOn()) {
+  } else if (messageHost_->IsAutoModeOn()) {
     if (!printing_) {
       autoWait_ -= lastMs;
       fire = autoWait_ <= 0;
@@ -387,26 +388,26 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
     autoWait_ = 1;
   }
 
-  // 8. A click or the automatic mode moves on.
+  // A click or the automatic mode moves on.
   const bool advanceClick = click && clicksAllowed && forced == 0 && !printing_;
   if (advanceClick || fire) {
-    if (advanceClick) host_->SetAutoMode(false);
+    if (advanceClick) messageHost_->SetAutoMode(false);
     MarkReadAndResume();
     return -1;
   }
 
-  // 9. Skipping a complete page.
-  if (skipNow_ && (!skipBefore_ || skipUnread_ || host_->IsMessageRead(messageId_))) {
+  // Skipping a complete page.
+  if (skipNow_ && (!skipBefore_ || skipUnread_ || messageHost_->IsMessageRead(messageId_))) {
     MarkReadAndResume();
     return -1;
   }
 
-  // 10. The "A" key starts the automatic mode; the game's shortcut keys.
-  if (input.keyA && menusAllowed) host_->SetAutoMode(true);
+  // The "A" key starts the automatic mode; the game's shortcut keys.
+  if (input.keyA && menusAllowed) messageHost_->SetAutoMode(true);
   if (button == -1) {
-    int target = host_->HandleShortcuts();
+    int target = messageHost_->HandleShortcuts();
     if (target != -1) {
-      host_->SetAutoMode(false);
+      messageHost_->SetAutoMode(false);
       return target;
     }
   }
@@ -420,32 +421,32 @@ MarkedLine CCommonPrintMessage::Mark(std::string_view text, uint32_t colour) con
 }
 
 void CCommonPrintMessage::Print() {
-  if (IsCutinPresentation()) host_->RequestFullRedraw();
+  if (IsCutinPresentation()) messageHost_->RequestFullRedraw();
   if (kind_ == message_kind::kOverrap) {
-    host_->RequestFullRedraw();
-    host_->DrawTransition(overrapTransition_, overrapDone_, overrapTotal_);
+    messageHost_->RequestFullRedraw();
+    messageHost_->DrawTransition(overrapTransition_, overrapDone_, overrapTotal_);
     MarkWindowButtons();
     return;
   }
   if (kind_ == message_kind::kWait) {
-    if (!host_->IsDemo() && painter_ != nullptr && !windowHidden_) {
+    if (!messageHost_->IsDemo() && painter_ != nullptr && !windowHidden_) {
       MessageWindowRequest request;
-      request.fullRedraw = host_->IsFullRedraw();
+      request.fullRedraw = messageHost_->IsFullRedraw();
       painter_->DrawWindow(request);
     }
   } else {
     DrawPage();
   }
-  host_->AdvanceEffects(stepsThisFrame_);
+  messageHost_->AdvanceEffects(stepsThisFrame_);
   MarkWindowButtons();
 }
 
 void CCommonPrintMessage::MarkWindowButtons() {
   // The window's buttons are shown with the window, and during waits and overraps when the setup
   // asks for it; never while the script forces the automatic mode or disables the menus.
-  if (host_->GetForcedAuto() != 0 || host_->AreMenusDisabled()) return;
-  const bool shown = IsTextKind() ? !windowHidden_ : settings_.drawOverrapOptionFlag != 0 && !host_->IsDemo();
-  if (shown) host_->ShowWindowButtons();
+  if (messageHost_->GetForcedAuto() != 0 || messageHost_->AreMenusDisabled()) return;
+  const bool shown = IsTextKind() ? !windowHidden_ : settings_.drawOverrapOptionFlag != 0 && !messageHost_->IsDemo();
+  if (shown) messageHost_->ShowWindowButtons();
 }
 
 void CCommonPrintMessage::DrawName(bool) {
@@ -496,13 +497,13 @@ void CCommonPrintMessage::DrawCutinBackdrop(int line, const CutinCharacter& who)
 }
 
 void CCommonPrintMessage::DrawPage() {
-  const bool full = host_->IsFullRedraw();
+  const bool full = messageHost_->IsFullRedraw();
   const bool window = kind_ == message_kind::kWindow;
   const bool cutin = IsCutinPresentation();
   const bool nameLine = HasNameLine();
   const int count = page_.GetLineCount();
 
-  // 1. The window (or, for a full page, whatever the painter puts under it).
+  // The window (or, for a full page, whatever the painter puts under it).
   if (!windowHidden_ && painter_ != nullptr && !cutin) {
     MessageWindowRequest request;
     request.fullRedraw = full;
@@ -522,11 +523,11 @@ void CCommonPrintMessage::DrawPage() {
   }
   if (windowHidden_) return;
 
-  // 2. The name line.
+  // The name line.
   const int firstText = nameLine ? 1 : 0;
   if (nameLine && count > 0 && (!nameDrawn_ || full)) DrawName(full);
 
-  // 3-4. The text lines.
+  // The text lines.
   int previousRemain = 0;
   for (int i = firstText; i < count; ++i) {
     PageLine& line = page_.GetLine(i);
@@ -583,13 +584,25 @@ void CCommonPrintMessage::DrawPage() {
     }
   }
 
-  // 5. The wait cursor once the page is complete.
-  if (!printing_ && painter_ != nullptr && host_->GetForcedAuto() == 0) {
+  // The wait cursor once the page is complete.
+  if (!printing_ && painter_ != nullptr && messageHost_->GetForcedAuto() == 0) {
     int lastCells = count > 0 ? CountTextCells(page_.GetLineText(count - 1), strings_, markup_) : 0;
     int cx = settings_.lPrintX + (settings_.fontSize + settings_.space) * lastCells;
     int cy = settings_.lPrintY + std::max(0, count - 1) * settings_.lNextY;
     painter_->PlaceWaitCursor(!window, cx, cy);
   }
+}
+
+std::unique_ptr<CCommonGeneral> CreatePrintMessageMode(ModeHost& host) {
+  const MessageModeParts* parts = host.GetMessageModeParts();
+  if (parts == nullptr) return nullptr;
+  auto mode = std::make_unique<CCommonPrintMessage>(&host, parts->host, parts->renderer, parts->painter,
+                                                    host.GetScreenWidth(), host.GetScreenHeight());
+  MarkupOptions options = *parts->markup;
+  options.colour = mode->GetSettings().colour;
+  mode->SetMarkupOptions(options);
+  mode->GetMarkupStrings() = *parts->strings;
+  return mode;
 }
 
 }  // namespace qvx

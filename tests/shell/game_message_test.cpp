@@ -10,11 +10,11 @@
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
-#include "scenario/game_message_host.h"
-#include "scenario/print_message.h"
+#include "shell/game_message_host.h"
+#include "modes/print_message.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
-#include "shell/mode_table.h"
+#include "modes/mode_registry.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {

@@ -17,7 +17,7 @@
 #include "scenario/message_markup.h"
 #include "scenario/message_page.h"
 #include "scenario/select_message_settings.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 
 namespace qvx {
 
@@ -42,7 +42,7 @@ class CCommonSelectMessage : public CCommonGeneral {
  public:
   // The hosts and the renderer are borrowed and must outlive the mode; the renderer may be null (no
   // text is drawn).
-  CCommonSelectMessage(CGame* game, MessageHost* host, ChoiceHost* choiceHost, MessageTextRenderer* renderer,
+  CCommonSelectMessage(ModeHost* modeHost, MessageHost* host, ChoiceHost* choiceHost, MessageTextRenderer* renderer,
                        int screenWidth, int screenHeight);
   ~CCommonSelectMessage() override;
 
@@ -118,7 +118,7 @@ class CCommonSelectMessage : public CCommonGeneral {
   void DrawCursor(int x, int y);
   void DrawText(int x, int y, std::string_view text, bool appearing);
 
-  MessageHost* host_;
+  MessageHost* messageHost_;
   ChoiceHost* choice_;
   std::unique_ptr<ChoiceHost> ownedChoiceHost_;
   MessageTextRenderer* renderer_;
@@ -149,5 +149,8 @@ class CCommonSelectMessage : public CCommonGeneral {
   bool appearingFrame_ = false;
   int timeLimit_ = 0, timeoutChoice_ = 0, timeLeft_ = 0;
 };
+
+// Mode 9, built from the game's message parts (null when the game has none).
+std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(ModeHost& host);
 
 }  // namespace qvx

@@ -1,4 +1,4 @@
-#include "scenario/game_message_host.h"
+#include "shell/game_message_host.h"
 
 #include <algorithm>
 #include <string>
@@ -7,10 +7,10 @@
 #include "graphics/screen.h"
 #include "persist/system_file.h"
 #include "platform/log.h"
-#include "scenario/print_message.h"
+#include "modes/print_message.h"
 #include "shell/game.h"
-#include "shell/input_state.h"
-#include "shell/mode_table.h"
+#include "base/input_state.h"
+#include "modes/mode_registry.h"
 #include "sound/sound_buffer.h"
 
 namespace qvx {
@@ -145,7 +145,7 @@ MyFontSettings ReadFontSettings(const CGame& game) {
   return settings;
 }
 
-GameMessageParts::GameMessageParts(CGame* game) : host(game) {
+GameMessageParts::GameMessageParts(CGame* game) : host(game), choiceHost(game) {
   font = std::make_unique<CMyFont>(ReadFontSettings(*game));
   // The game's own bitmap font: "userFontNumber" n > 0 picks "userFont<n>FileName" (kiv\<name>.mft).
   // A missing file is reported by the font and the system font draws instead.
@@ -174,18 +174,5 @@ GameMessageParts::GameMessageParts(CGame* game) : host(game) {
 
 GameMessageParts::~GameMessageParts() = default;
 
-std::unique_ptr<CCommonGeneral> CreatePrintMessageMode(CGame* game) {
-  GameMessageParts* parts = game->GetMessageParts();
-  if (parts == nullptr) return nullptr;
-  MessageWindowPainter* painter = parts->windowPainter ? static_cast<MessageWindowPainter*>(parts->windowPainter.get())
-                                                       : &parts->plainBox;
-  auto mode = std::make_unique<CCommonPrintMessage>(game, &parts->host, &parts->renderer, painter,
-                                                    game->GetScreenWidth(), game->GetScreenHeight());
-  MarkupOptions options = parts->markup;
-  options.colour = mode->GetSettings().colour;
-  mode->SetMarkupOptions(options);
-  mode->GetMarkupStrings() = parts->strings;
-  return mode;
-}
 
 }  // namespace qvx

@@ -1,4 +1,4 @@
-#include "shell/list_source.h"
+#include "base/list_source.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/text_codec.h"
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 namespace qvx {
 namespace {

@@ -12,6 +12,7 @@
 #include "scenario/message_markup.h"
 #include "scenario/plain_message_box.h"
 #include "scenario/window_design_painter.h"
+#include "shell/game_choice_host.h"
 
 namespace qvx {
 
@@ -86,14 +87,12 @@ class GameMessageParts {
   // message mode falls back to the plain box without them.
   std::unique_ptr<WindowDesignPainter> windowPainter;
   GameMessageHost host;
+  GameChoiceHost choiceHost;
   MarkupOptions markup;
   MarkupStrings strings;
 };
 
 // The font settings of the game list and the system file.
 MyFontSettings ReadFontSettings(const CGame& game);
-
-// Mode 10, connected to the game's message parts (null when the game has none).
-std::unique_ptr<CCommonGeneral> CreatePrintMessageMode(CGame* game);
 
 }  // namespace qvx

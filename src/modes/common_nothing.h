@@ -2,13 +2,13 @@
 // script to choose the first real screen.
 #pragma once
 
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 
 namespace qvx {
 
 class CCommonNothing : public CCommonGeneral {
  public:
-  explicit CCommonNothing(CGame* game);
+  explicit CCommonNothing(ModeHost* host);
   int Init() override { return -1; }
   int Calculate() override { return -1; }
   // The layers are the whole picture of this mode; it draws nothing of its own.

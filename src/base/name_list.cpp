@@ -1,4 +1,4 @@
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,32 +40,8 @@ constexpr const char kTokenLengthText[] =
 bool IsWhiteSpace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0D || b == 0x20; }
 bool EndsToken(uint8_t b) { return IsWhiteSpace(b) || b == ',' || b == 0x00; }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Equality ignoring ASCII letter case. The second byte of a double-byte character is compared
-// exactly: CP932 trail bytes include the letters, and folding them would make different characters
-// (ア 0x83 0x41 and ヂ 0x83 0x61) equal.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  size_t i = 0;
-  while (i < a.size()) {
-    if (a[i] == b[i]) {
-      if (IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-        if (a[i + 1] != b[i + 1]) return false;
-        i += 2;
-      } else {
-        ++i;
-      }
-      continue;
-    }
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    ++i;
-  }
-  return true;
-}
-
 bool TokensEqual(std::string_view token, std::string_view name, bool ignoreCase) {
-  return ignoreCase ? EqualsIgnoringCase(token, name) : token == name;
+  return ignoreCase ? EqualsIgnoringCaseCp932(token, name) : token == name;
 }
 
 }  // namespace
@@ -179,7 +155,7 @@ std::string_view SlotText(const char* slot) { return std::string_view(slot, strn
 int CNameList::FindKey(std::string_view key) const {
   for (int i = 0; i + 1 < count_; i += 2) {
     std::string_view token = SlotText(Slot(i));
-    if (!token.empty() && EqualsIgnoringCase(token, key)) return i;
+    if (!token.empty() && EqualsIgnoringCaseCp932(token, key)) return i;
   }
   return -1;
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "shell/name_list.h"
+#include "base/name_list.h"
 #include "ui/button_code.h"
 
 namespace qvx {
 
-class CGame;
+class ModeHost;
 class CPicture;
 class CMouseStatus;
 class CInputStatus;
@@ -21,7 +21,7 @@ class CCommonButton;
 
 class CCommonGeneral {
  public:
-  CCommonGeneral(CGame* game, std::string_view listName);
+  CCommonGeneral(ModeHost* host, std::string_view listName);
   virtual ~CCommonGeneral();
 
   // Non-virtual per-frame wrappers the game object calls.
@@ -114,7 +114,7 @@ class CCommonGeneral {
   void ReadKeyMoveSettings(bool tateYoko, bool upDown, bool leftRight);
   void ReadButtonSettings();
 
-  CGame* game_;
+  ModeHost* host_;
   CPicture* background_ = nullptr;
   CPicture* second_ = nullptr;
   CMouseStatus* mouse_ = nullptr;

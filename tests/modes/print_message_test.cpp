@@ -1,7 +1,7 @@
 // The message mode's decisions frame by frame: printing at the reader's speed, clicks, the automatic
 // modes, skipping read and unread text, hiding the window, the backlog and menu requests, waits,
 // read marks and the backlog copy. The game's services are a recording fake.
-#include "scenario/print_message.h"
+#include "modes/print_message.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "shell/game.h"
-#include "shell/mode_table.h"
+#include "modes/mode_registry.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {

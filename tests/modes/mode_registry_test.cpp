@@ -1,4 +1,4 @@
-#include "shell/mode_table.h"
+#include "modes/mode_registry.h"
 
 #include <gtest/gtest.h>
 

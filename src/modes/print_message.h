@@ -17,7 +17,7 @@
 #include "scenario/message_page.h"
 #include "scenario/message_speed.h"
 #include "scenario/name_colors.h"
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 
 namespace qvx {
 
@@ -70,7 +70,7 @@ class CCommonPrintMessage : public CCommonGeneral {
  public:
   // The host, renderer and painter are borrowed and must outlive the mode; the renderer and painter
   // may be null (nothing is drawn) and replaced later.
-  CCommonPrintMessage(CGame* game, MessageHost* host, MessageTextRenderer* renderer, MessageWindowPainter* painter,
+  CCommonPrintMessage(ModeHost* modeHost, MessageHost* host, MessageTextRenderer* renderer, MessageWindowPainter* painter,
                       int screenWidth, int screenHeight);
   ~CCommonPrintMessage() override;
 
@@ -127,7 +127,7 @@ class CCommonPrintMessage : public CCommonGeneral {
   void DrawCutinBackdrop(int line, const CutinCharacter& who);
   MarkedLine Mark(std::string_view text, uint32_t colour) const;
 
-  MessageHost* host_;
+  MessageHost* messageHost_;
   MessageTextRenderer* renderer_;
   MessageWindowPainter* painter_;
   int screenWidth_, screenHeight_;
@@ -157,5 +157,8 @@ class CCommonPrintMessage : public CCommonGeneral {
   // The script was told to go on and has not handed over anything new yet: no second resume.
   bool resumed_ = false;
 };
+
+// Mode 10, built from the game's message parts (null when the game has none).
+std::unique_ptr<CCommonGeneral> CreatePrintMessageMode(ModeHost& host);
 
 }  // namespace qvx

@@ -1,12 +1,14 @@
-#include "scenario/select_message.h"
+#include "modes/select_message.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "graphics/picture.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "graphics/shape_fills.h"
-#include "shell/mode_table.h"
+#include "modes/mode_host.h"
+#include "modes/mode_registry.h"
 
 namespace qvx {
 namespace {
@@ -33,10 +35,10 @@ bool SoundOrResultOnly(int32_t code) {
 
 std::string_view QuestionText(std::string_view text) { return text.empty() ? text : text.substr(1); }
 
-CCommonSelectMessage::CCommonSelectMessage(CGame* game, MessageHost* host, ChoiceHost* choiceHost,
+CCommonSelectMessage::CCommonSelectMessage(ModeHost* modeHost, MessageHost* host, ChoiceHost* choiceHost,
                                            MessageTextRenderer* renderer, int screenWidth, int screenHeight)
-    : CCommonGeneral(game, "SelectMessage"),
-      host_(host),
+    : CCommonGeneral(modeHost, "SelectMessage"),
+      messageHost_(host),
       choice_(choiceHost),
       renderer_(renderer),
       screenWidth_(screenWidth),
@@ -58,8 +60,8 @@ void CCommonSelectMessage::AdoptChoiceHost(std::unique_ptr<ChoiceHost> host) {
 // ---- What the script hands over ----
 
 void CCommonSelectMessage::AddBacklogHeading() {
-  host_->AddBacklogLine(kFullWidthSpace, kWhite);
-  host_->AddBacklogLine(CutLineText(settings_.backlogMessage), settings_.backlogMessageColour);
+  messageHost_->AddBacklogLine(kFullWidthSpace, kWhite);
+  messageHost_->AddBacklogLine(CutLineText(settings_.backlogMessage), settings_.backlogMessageColour);
 }
 
 void CCommonSelectMessage::SetChoices(int choiceCount, int questionCount) {
@@ -77,7 +79,7 @@ void CCommonSelectMessage::SetChoices(int choiceCount, int questionCount) {
 void CCommonSelectMessage::SetLine(int i, std::string_view text) {
   if (i < 0 || i >= page_.GetLineCount()) return;
   page_.GetLine(i).SetText(text);
-  host_->AddBacklogLine(page_.GetLineText(i), kWhite);
+  messageHost_->AddBacklogLine(page_.GetLineText(i), kWhite);
 }
 
 void CCommonSelectMessage::SetTimeLimit(int limit, int timeoutChoice) {
@@ -204,18 +206,18 @@ int CCommonSelectMessage::Init() {
   }
   if (timeLimit_ > 0) timer_.Prepare(settings_);
   PrepareBackground();
-  host_->RequestFullRedraw();
+  messageHost_->RequestFullRedraw();
   return -1;
 }
 
 // ---- Per frame ----
 
 void CCommonSelectMessage::PlaySound(int number) {
-  if (number > 0) host_->PlaySystemSound(number - 1);
+  if (number > 0) messageHost_->PlaySystemSound(number - 1);
 }
 
 void CCommonSelectMessage::AddSeparators() {
-  for (int k = 0; k < 3; ++k) host_->AddBacklogLine(kSeparatorLine, kSeparatorColour);
+  for (int k = 0; k < 3; ++k) messageHost_->AddBacklogLine(kSeparatorLine, kSeparatorColour);
 }
 
 int CCommonSelectMessage::MoveSelection(int delta, int horizontal, int vertical) {
@@ -247,7 +249,7 @@ int CCommonSelectMessage::MoveSelection(int delta, int horizontal, int vertical)
     RowRect(keyRow_, &x, &y, &w, &h);
     choice_->WarpPointer(x + w / 2, y + h / 2);
   }
-  host_->RequestFullRedraw();
+  messageHost_->RequestFullRedraw();
   return 1;
 }
 
@@ -259,7 +261,7 @@ void CCommonSelectMessage::Choose() {
   result_ = index + 1;
   chosen_ = true;
   leaveCountdown_ = settings_.clickingTime;
-  host_->RequestFullRedraw();
+  messageHost_->RequestFullRedraw();
   hover_ = -1;
 }
 
@@ -268,7 +270,7 @@ int CCommonSelectMessage::TimeOut() {
   if (timeoutChoice_ >= 1 && timeoutChoice_ <= choiceCount_) {
     choice_->RecolourBacklogLine(choiceCount_ - (timeoutChoice_ - 1), settings_.backlogSelectColour);
   }
-  host_->AddBacklogLine(kTimeOverText, kTimeOverColour);
+  messageHost_->AddBacklogLine(kTimeOverText, kTimeOverColour);
   AddSeparators();
   result_ = timeoutChoice_;
   return Leave();
@@ -278,7 +280,7 @@ int CCommonSelectMessage::Leave() {
   resultReady_ = true;
   chosen_ = false;
   hidden_ = true;  // nothing of the choice is drawn any more
-  host_->RequestFullRedraw();
+  messageHost_->RequestFullRedraw();
   choice_->ContinueScriptWithCase(result_);
   return -1;
 }
@@ -287,51 +289,51 @@ int CCommonSelectMessage::Calculate() {
   // The result went to the script, which says where the game goes next.
   if (resultReady_) return -1;
   const SelectMessageSettings& s = settings_;
-  const MessageInput input = host_->ReadInput();
+  const MessageInput input = messageHost_->ReadInput();
   appearingFrame_ = false;
 
-  // 1. The lines appear.
+  // The lines appear.
   if (appearCount_ < s.firstAppearTime) {
     ++appearCount_;
     appearingFrame_ = true;
-    host_->PollWindowButtons();
-    host_->RequestFullRedraw();
+    messageHost_->PollWindowButtons();
+    messageHost_->RequestFullRedraw();
     return -1;
   }
 
-  // 2. Chosen: the mode leaves after the clicking time.
+  // Chosen: the mode leaves after the clicking time.
   if (chosen_) {
-    host_->RequestFullRedraw();
+    messageHost_->RequestFullRedraw();
     if (--leaveCountdown_ <= 0) return Leave();
     return -1;
   }
 
   const bool options = OptionsAllowed();
 
-  // 3. The message window's buttons.
+  // The message window's buttons.
   if (s.optionOk != 0 && options && !hidden_) {
-    const int32_t code = host_->PollWindowButtons();
+    const int32_t code = messageHost_->PollWindowButtons();
     if (code != -1) {
       const uint32_t bits = static_cast<uint32_t>(code);
       if ((bits & button_code::kSoundAttached) != 0) {
         PlaySound(static_cast<int>(bits >> button_code::kSoundNumberShift & button_code::kSoundNumberMask));
       }
       if (bits >> button_code::kKindShift == button_code::kKindResult && (bits & button_code::kResultAttached) != 0 &&
-          (bits & button_code::kResultMask) == 0 && host_->HasMode(mode::kSystemMenu)) {
-        host_->TakeSnapshot();
-        host_->SetReturnMode(mode::kSystemMenu, mode::kSelectMessage);
+          (bits & button_code::kResultMask) == 0 && messageHost_->HasMode(mode::kSystemMenu)) {
+        messageHost_->TakeSnapshot();
+        messageHost_->SetReturnMode(mode::kSystemMenu, mode::kSelectMessage);
         return EndMode(mode::kSystemMenu);
       }
       if (SoundOrResultOnly(code)) return -1;
     }
   }
 
-  // 4. The cursor keys (MoveSelection) move the key row and the pointer.
+  // The cursor keys (MoveSelection) move the key row and the pointer.
   movedByKey_ = false;
   KeyMove();
   const bool movedByKey = movedByKey_;
 
-  // 5. The scroll bar.
+  // The scroll bar.
   bool wheelBlocked = false;
   if (Scrolling() && !hidden_ && !movedByKey && scrollBar_ != nullptr) {
     int position = scrollPos_;
@@ -340,34 +342,34 @@ int CCommonSelectMessage::Calculate() {
     position = std::clamp(position, 0, scrollRange_ - 1);
     if (moved && position != scrollPos_) {
       scrollPos_ = position;
-      host_->RequestFullRedraw();
+      messageHost_->RequestFullRedraw();
       return -1;
     }
     if (code != -1 && SoundOrResultOnly(code)) wheelBlocked = true;
   }
 
-  // 6. The cursor animation.
+  // The cursor animation.
   hoverBefore_ = hover_;
   animation_.Step();
 
   if (hidden_) {
-    // 8. The window comes back.
+    // The window comes back.
     if (input.leftPressed || input.rightPressed || input.space || input.hideButton) {
       PlaySound(s.windowOnSound);
       hidden_ = false;
-      host_->RequestFullRedraw();
+      messageHost_->RequestFullRedraw();
       if (scrollBar_ != nullptr && scrollRange_ > 1) scrollBar_->Refresh();
     }
     return -1;
   }
 
-  // 7.1 The row under the pointer; the rows are drawn again when it or its cursor changes.
+  // The row under the pointer; the rows are drawn again when it or its cursor changes.
   int px = 0, py = 0;
   choice_->GetPointer(&px, &py);
   hover_ = RowAt(px, py);
-  if (hover_ != hoverBefore_ || (hover_ != -1 && animation_.GetPeriod() > 1)) host_->RequestFullRedraw();
+  if (hover_ != hoverBefore_ || (hover_ != -1 && animation_.GetPeriod() > 1)) messageHost_->RequestFullRedraw();
 
-  // 7.2 Choosing, or hiding the window.
+  // Choosing, or hiding the window.
   if (ignoreFrames_ > 0) {
     --ignoreFrames_;
   } else if ((input.leftPressed || (input.enter && keyMoveEnable_ != 0)) && hover_ != -1) {
@@ -376,26 +378,26 @@ int CCommonSelectMessage::Calculate() {
   } else if ((input.space || input.hideButton) && options) {
     PlaySound(s.windowOffSound);
     hidden_ = true;
-    host_->RequestFullRedraw();
+    messageHost_->RequestFullRedraw();
     return -1;
   }
 
-  // 7.3 The wheel turned up opens the backlog, which returns here.
+  // The wheel turned up opens the backlog, which returns here.
   if (input.wheel > 0 && s.backLogOk != 0 && options && !wheelBlocked && !movedByKey &&
-      host_->HasMode(mode::kBacklog)) {
-    host_->TakeSnapshot();
+      messageHost_->HasMode(mode::kBacklog)) {
+    messageHost_->TakeSnapshot();
     PlaySound(s.backlogSound);
-    host_->SetReturnMode(mode::kBacklog, mode::kSelectMessage);
+    messageHost_->SetReturnMode(mode::kBacklog, mode::kSelectMessage);
     return EndMode(mode::kBacklog);
   }
 
-  // 7.4 The game's shortcut keys; the time limit runs down.
+  // The game's shortcut keys; the time limit runs down.
   if (s.optionOk != 0 && options) {
-    const int target = host_->HandleShortcuts();
+    const int target = messageHost_->HandleShortcuts();
     if (target != -1) return target;
   }
   if (timeLimit_ > 0) {
-    timeLeft_ -= std::max(0, host_->GetLastFrameMs());
+    timeLeft_ -= std::max(0, messageHost_->GetLastFrameMs());
     if (timeLeft_ <= 0) return TimeOut();
   }
   return -1;
@@ -472,11 +474,11 @@ void CCommonSelectMessage::DrawRows(bool appearing) {
 
 void CCommonSelectMessage::Print() {
   const SelectMessageSettings& s = settings_;
-  // 1. Scrolling and a running clock redraw everything.
-  if (!resultReady_ && (Scrolling() || timeLimit_ > 0)) host_->RequestFullRedraw();
-  const bool full = host_->IsFullRedraw();
+  // Scrolling and a running clock redraw everything.
+  if (!resultReady_ && (Scrolling() || timeLimit_ > 0)) messageHost_->RequestFullRedraw();
+  const bool full = messageHost_->IsFullRedraw();
 
-  // 2. The background.
+  // The background.
   if ((s.backPrintMode == 0 || s.backPrintMode == 1) && full) {
     CPicture* back = ownBackground_ ? ownBackground_.get() : background_;
     if (back != nullptr) back->PutOpaque(0, 0);
@@ -484,22 +486,32 @@ void CCommonSelectMessage::Print() {
   if (hidden_) return;
   if (!appearingFrame_) animation_.Step();
 
-  // 3-5. The window and the rows. Rows change only on frames drawn whole: the calculation asks for
+  // The window and the rows. Rows change only on frames drawn whole: the calculation asks for
   // one whenever the pointer's row or its cursor pattern changes.
   if (full || chosen_ || appearingFrame_) {
     const ChoiceWindowLook& look = timeLimit_ > 0 ? s.timeLimitWindow : s.window;
     if (windowPicture_) windowPicture_->Put(look.x, look.y, 0, 0, look.width, look.height, true);
     DrawRows(appearingFrame_);
   }
-  // 6.
+  // The fixed rectangle is presented on every frame of the choice.
   AddDirtyRect(kFixedRectX, kFixedRectY, kFixedRectW, kFixedRectH);
 
-  // 8. The clock.
+  // The clock.
   if (timeLimit_ > 0) timer_.Draw(timeLeft_, timeLimit_);
-  // 9. The scroll bar.
+  // The scroll bar.
   if (Scrolling() && scrollBar_ != nullptr) scrollBar_->Draw();
-  // 7. The message window's buttons are shown while options are allowed.
-  if (OptionsAllowed()) host_->ShowWindowButtons();
+  // The message window's buttons are shown while options are allowed.
+  if (OptionsAllowed()) messageHost_->ShowWindowButtons();
+}
+
+std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(ModeHost& host) {
+  const MessageModeParts* parts = host.GetMessageModeParts();
+  if (parts == nullptr) return nullptr;
+  auto mode = std::make_unique<CCommonSelectMessage>(&host, parts->host, parts->choiceHost, parts->renderer,
+                                                     host.GetScreenWidth(), host.GetScreenHeight());
+  mode->SetMarkupOptions(*parts->markup);
+  mode->GetMarkupStrings() = *parts->strings;
+  return mode;
 }
 
 }  // namespace qvx

@@ -1,8 +1,8 @@
-#include "shell/common_nothing.h"
+#include "modes/common_nothing.h"
 
 namespace qvx {
 
-CCommonNothing::CCommonNothing(CGame* game) : CCommonGeneral(game, "nothing") {
+CCommonNothing::CCommonNothing(ModeHost* host) : CCommonGeneral(host, "nothing") {
   ReadFadeSettings();
   ReadMusicSettings();
   ReadBackScriptSettings();

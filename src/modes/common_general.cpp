@@ -1,4 +1,4 @@
-#include "shell/common_general.h"
+#include "modes/common_general.h"
 
 #include <algorithm>
 
@@ -6,19 +6,19 @@
 #include "graphics/picture_tables.h"
 #include "graphics/screen.h"
 #include "platform/win_messages.h"
-#include "shell/game.h"
-#include "shell/input_state.h"
-#include "shell/mode_table.h"
+#include "modes/mode_host.h"
+#include "base/input_state.h"
+#include "modes/mode_registry.h"
 #include "ui/common_button.h"
 
 namespace qvx {
 
-CCommonGeneral::CCommonGeneral(CGame* game, std::string_view listName) : game_(game) {
-  background_ = game->GetBackgroundPicture();
-  second_ = game->GetSecondPicture();
-  mouse_ = game->GetMouse();
-  input_ = game->GetInput();
-  musicFadeIn_ = game->GetDefaultMusicFadeIn();
+CCommonGeneral::CCommonGeneral(ModeHost* host, std::string_view listName) : host_(host) {
+  background_ = host->GetBackgroundPicture();
+  second_ = host->GetSecondPicture();
+  mouse_ = host->GetMouse();
+  input_ = host->GetInput();
+  musicFadeIn_ = host->GetDefaultMusicFadeIn();
   if (!listName.empty()) LoadSetup(listName);
 }
 
@@ -90,7 +90,7 @@ void CCommonGeneral::ReadMusicSettings() {
   restartMusic_ = SettingInt("bgmRestartFlag", 0);
   musicVolume_ = SettingInt("bgmVolume", 0);
   musicLoop_ = SettingInt("bgmLoop", 0);
-  musicFadeIn_ = SettingInt("bgmFadeInTime", game_->GetDefaultMusicFadeIn());
+  musicFadeIn_ = SettingInt("bgmFadeInTime", host_->GetDefaultMusicFadeIn());
 }
 
 void CCommonGeneral::ReadBackScriptSettings() {
@@ -123,7 +123,7 @@ void CCommonGeneral::ReadButtonSettings() {
 void CCommonGeneral::CreateBackButton() {
   backButton_.reset();
   if (backButtonType_ != 0) return;  // the game's shared back button: none in this game
-  const CNameList* list = useCommonBackSetup_ != 0 ? &game_->GetGameList() : &list_;
+  const CNameList* list = useCommonBackSetup_ != 0 ? &host_->GetGameList() : &list_;
   CPicture* under = backButtonBGUse_ != 0 && backScriptFlag_ == 0 ? background_ : nullptr;
   backButton_ = std::make_unique<CCommonButton>(list, "back", under);
   backButton_->SetPicture(GetSystemPicture(backFileName_.c_str()));
@@ -137,7 +137,7 @@ void CCommonGeneral::CreateUpDownButtons() {
   CButtonSetup up, down;
   if (useCommonUpDownSetup_ != 0) {
     // The game's list first, then the mode's own keys override it.
-    const CNameList& common = game_->GetGameList();
+    const CNameList& common = host_->GetGameList();
     common.GetSettingString(&upName, "upFileName");
     common.GetSettingString(&downName, "downFileName");
     list_.GetSettingString(&upName, "upFileName");
@@ -178,7 +178,7 @@ int CCommonGeneral::Enter() {
   movedByKey_ = false;
   selection_ = -1;
   FlushKeys();
-  game_->ResetClickLatches();
+  host_->ResetClickLatches();
 
   enterVoiceCountdown_ = enterVoiceWait_;
   exitVoiceCountdown_ = 0;
@@ -190,10 +190,10 @@ int CCommonGeneral::Enter() {
 
   BeforeInit();
   if (backScriptFlag_ != 0) {
-    game_->SetBackScriptInUse(true);
-    game_->LoadBackScript(backScriptName_);
+    host_->SetBackScriptInUse(true);
+    host_->LoadBackScript(backScriptName_);
   } else {
-    game_->SetBackScriptInUse(false);
+    host_->SetBackScriptInUse(false);
   }
   backScriptFinished_ = false;
   int result = Init();
@@ -209,8 +209,8 @@ int CCommonGeneral::Enter() {
 
 void CCommonGeneral::PrepareEnterFade() {
   PrintForCapture();
-  CPicture* capture0 = game_->GetCapturePicture(0);
-  CPicture* capture1 = game_->GetCapturePicture(1);
+  CPicture* capture0 = host_->GetCapturePicture(0);
+  CPicture* capture1 = host_->GetCapturePicture(1);
   if (capture1 != nullptr) capture1->CaptureScreen();
   if (enterFadeType_ == -1 && capture0 != nullptr) capture0->Fill(enterR_, enterG_, enterB_);
 }
@@ -221,9 +221,9 @@ void CCommonGeneral::PrintForCapture() {
 }
 
 void CCommonGeneral::StartMusic() {
-  if (restartMusic_ != 0) game_->StopMusic(-1);
-  if (musicNumber_ >= 1 && musicNumber_ - 1 != game_->GetPlayingMusic()) {
-    game_->PlayMusic(musicNumber_ - 1, musicLoop_, musicVolume_, musicFadeIn_);
+  if (restartMusic_ != 0) host_->StopMusic(-1);
+  if (musicNumber_ >= 1 && musicNumber_ - 1 != host_->GetPlayingMusic()) {
+    host_->PlayMusic(musicNumber_ - 1, musicLoop_, musicVolume_, musicFadeIn_);
   }
 }
 
@@ -233,10 +233,10 @@ int CCommonGeneral::RunCalculate() {
 
   if (enterExitVoiceFlag_ != 0) {
     if (enterVoiceCountdown_ > 0 && --enterVoiceCountdown_ == 0 && !enterVoiceName_.empty()) {
-      game_->PlaySystemVoice(enterVoiceName_);
+      host_->PlaySystemVoice(enterVoiceName_);
     }
     if (exitVoiceCountdown_ > 0 && --exitVoiceCountdown_ == 0 && !exitVoiceName_.empty()) {
-      game_->PlaySystemVoice(exitVoiceName_);
+      host_->PlaySystemVoice(exitVoiceName_);
     }
   }
 
@@ -258,15 +258,15 @@ int CCommonGeneral::RunCalculate() {
   }
 
   if (CheckMiniGame()) {
-    if (CCommonGeneral* miniGame = game_->GetMode(mode::kMiniGame)) {
+    if (CCommonGeneral* miniGame = host_->GetMode(mode::kMiniGame)) {
       miniGame->SetParameter(miniGameNumber_);
       return EndMode(mode::kMiniGame);
     }
   }
 
   BeforeCalculate();
-  if (backScriptFlag_ != 0 && game_->IsBackScriptInUse()) {
-    if (game_->RunBackScript(backScriptLoop_ != 0) == 1) backScriptFinished_ = true;
+  if (backScriptFlag_ != 0 && host_->IsBackScriptInUse()) {
+    if (host_->RunBackScript(backScriptLoop_ != 0) == 1) backScriptFinished_ = true;
   }
   if (keyMoveEnable_ != 0 && mouse_ != nullptr) {
     int item = SelectionAt(mouse_->GetX(), mouse_->GetY());
@@ -304,7 +304,7 @@ void CCommonGeneral::RunExitHooks() {
 void CCommonGeneral::PrintBackground() {
   if (backScriptFlag_ != 0) {
     RequestFullRedraw();
-    game_->DrawBackScript();
+    host_->DrawBackScript();
     return;
   }
   if (IsFullRedraw() && background_ != nullptr) background_->PutOpaque(0, 0);
@@ -315,11 +315,11 @@ void CCommonGeneral::PrintEnterFade() {
   if (enterFadeType_ == -1) {
     int divisor = time > 0 ? time : 1;
     int percent = std::clamp(static_cast<int>((static_cast<int64_t>(time) - enterCounter_) * 100 / divisor), 0, 100);
-    CPicture* capture0 = game_->GetCapturePicture(0);
-    CPicture* capture1 = game_->GetCapturePicture(1);
+    CPicture* capture0 = host_->GetCapturePicture(0);
+    CPicture* capture1 = host_->GetCapturePicture(1);
     if (capture0 != nullptr && capture1 != nullptr) capture0->PutBlend(*capture1, percent);
   } else if (enterFadeType_ > 0) {
-    game_->DrawEffectTransition(enterFadeType_ - 1, std::min(time, time - enterCounter_), time);
+    host_->DrawEffectTransition(enterFadeType_ - 1, std::min(time, time - enterCounter_), time);
   }
 }
 
@@ -330,12 +330,12 @@ void CCommonGeneral::PrintExitFade() {
     int divisor = time < 2 ? 1 : time - 1;
     int percent =
         std::clamp(static_cast<int>((static_cast<int64_t>(time) - exitCounter_ - 1) * 100 / divisor), 0, 100);
-    CPicture* capture0 = game_->GetCapturePicture(0);
-    CPicture* capture1 = game_->GetCapturePicture(1);
+    CPicture* capture0 = host_->GetCapturePicture(0);
+    CPicture* capture1 = host_->GetCapturePicture(1);
     if (capture0 != nullptr && capture1 != nullptr) capture0->PutBlend(*capture1, percent);
   } else if (type > 0) {
     int steps = time < 2 ? 1 : time - 1;
-    game_->DrawEffectTransition(type - 1, std::min(time - 1, time - exitCounter_), steps);
+    host_->DrawEffectTransition(type - 1, std::min(time - 1, time - exitCounter_), steps);
   }
 }
 
@@ -357,15 +357,15 @@ int CCommonGeneral::EndMode(int target) {
   }
   RequestExitHooks();
   if (captured) exitScreenCreated_ = true;
-  game_->SetBackScriptInUse(false);
+  host_->SetBackScriptInUse(false);
   return target;
 }
 
 void CCommonGeneral::CreateExitScreen() {
-  game_->ComputeFloatingLayers();
+  host_->ComputeFloatingLayers();
   BeforeCapture();
-  CPicture* capture0 = game_->GetCapturePicture(0);
-  CPicture* capture1 = game_->GetCapturePicture(1);
+  CPicture* capture0 = host_->GetCapturePicture(0);
+  CPicture* capture1 = host_->GetCapturePicture(1);
   if (capture0 != nullptr) capture0->CaptureScreen();
   // Both fade kinds blend the captured exit screen toward the exit colour.
   if (ExitType() != 0 && capture1 != nullptr) {
@@ -379,7 +379,7 @@ void CCommonGeneral::CreateExitScreen() {
 }
 
 void CCommonGeneral::FillExitScreen() {
-  CPicture* capture0 = game_->GetCapturePicture(0);
+  CPicture* capture0 = host_->GetCapturePicture(0);
   if (capture0 == nullptr) return;
   if (UsesSpecialExit()) {
     capture0->Fill(specialR_, specialG_, specialB_);
@@ -394,7 +394,7 @@ int CCommonGeneral::DecodeButtonResult(int32_t code) {
   if (c & button_code::kSoundAttached) {
     int number = static_cast<int>((c >> button_code::kSoundNumberShift) & button_code::kSoundNumberMask);
     int setting = static_cast<int>((c >> button_code::kSoundSettingShift) & button_code::kSoundSettingMask);
-    if (number > 0) game_->PlaySystemSound(number - 1, setting);
+    if (number > 0) host_->PlaySystemSound(number - 1, setting);
   }
   if ((c >> button_code::kKindShift) == button_code::kKindResult && (c & button_code::kResultAttached)) {
     return static_cast<int>(c & button_code::kResultMask);
@@ -419,12 +419,12 @@ void CCommonGeneral::PlayButtonSound(int button, int32_t code) {
     if (kind == button_code::kKindThirdSound && setup.enterWait == 0) sound = setup.enterSound;
     if (kind == button_code::kKindFourthSound && setup.exitWait == 0) sound = setup.exitSound;
   }
-  if (sound > 0) game_->PlaySystemSound(sound - 1, setting);
+  if (sound > 0) host_->PlaySystemSound(sound - 1, setting);
 }
 
-bool CCommonGeneral::CheckMiniGame() { return miniGameNumber_ >= 0 && game_->ShouldStartMiniGame(miniGameNumber_); }
+bool CCommonGeneral::CheckMiniGame() { return miniGameNumber_ >= 0 && host_->ShouldStartMiniGame(miniGameNumber_); }
 
-void CCommonGeneral::FlushKeys() { game_->FlushKeys(); }
+void CCommonGeneral::FlushKeys() { host_->FlushKeys(); }
 
 int CCommonGeneral::KeyMove() {
   if (keyMoveEnable_ == 0) return -1;
@@ -432,21 +432,21 @@ int CCommonGeneral::KeyMove() {
   int delta = 0, horizontal = 0, vertical = 0;
   bool any = false;
   if (upDownEnable_ != 0) {
-    if (game_->IsKeyPressed(win::VK_UP)) {
+    if (host_->IsKeyPressed(win::VK_UP)) {
       (tateYoko_ ? vertical : delta) -= 1;
       any = true;
     }
-    if (game_->IsKeyPressed(win::VK_DOWN)) {
+    if (host_->IsKeyPressed(win::VK_DOWN)) {
       (tateYoko_ ? vertical : delta) += 1;
       any = true;
     }
   }
   if (leftRightEnable_ != 0) {
-    if (game_->IsKeyPressed(win::VK_LEFT)) {
+    if (host_->IsKeyPressed(win::VK_LEFT)) {
       (tateYoko_ ? horizontal : delta) -= 1;
       any = true;
     }
-    if (game_->IsKeyPressed(win::VK_RIGHT)) {
+    if (host_->IsKeyPressed(win::VK_RIGHT)) {
       (tateYoko_ ? horizontal : delta) += 1;
       any = true;
     }

@@ -1,11 +1,11 @@
-#include "scenario/game_choice_host.h"
+#include "shell/game_choice_host.h"
 
 #include <algorithm>
 #include <string>
 
 #include "graphics/screen.h"
-#include "scenario/game_message_host.h"
-#include "scenario/select_message.h"
+#include "shell/game_message_host.h"
+#include "modes/select_message.h"
 #include "script/variables.h"
 #include "shell/game.h"
 
@@ -44,17 +44,6 @@ void GameChoiceHost::ContinueScriptWithCase(int result) {
 
 void GameChoiceHost::ResetWindowButtons() { game_->ResetWindowButtons(); }
 
-std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(CGame* game) {
-  GameMessageParts* parts = game->GetMessageParts();
-  if (parts == nullptr) return nullptr;
-  auto host = std::make_unique<GameChoiceHost>(game);
-  auto mode = std::make_unique<CCommonSelectMessage>(game, &parts->host, host.get(), &parts->renderer,
-                                                     game->GetScreenWidth(), game->GetScreenHeight());
-  mode->AdoptChoiceHost(std::move(host));
-  mode->SetMarkupOptions(parts->markup);
-  mode->GetMarkupStrings() = parts->strings;
-  return mode;
-}
 
 void HandOverChoice(CGame* game, CCommonSelectMessage* mode, std::span<const int32_t> block) {
   const int64_t words = static_cast<int64_t>(block.size());

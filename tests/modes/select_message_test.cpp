@@ -2,7 +2,7 @@
 // frames that ignore clicks, the time limit and what it writes to the backlog, hiding the window,
 // the backlog request, and the limits on counts and time limits from scripts and saves. The game's
 // services are a recording fake; the keys go through the game's key state as the mode base reads it.
-#include "scenario/select_message.h"
+#include "modes/select_message.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
-#include "scenario/game_choice_host.h"
+#include "shell/game_choice_host.h"
 #include "shell/game.h"
-#include "shell/mode_table.h"
+#include "modes/mode_registry.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "shell/name_list.h"
+#include "base/name_list.h"
 
 #include <gtest/gtest.h>
 
