@@ -1,7 +1,7 @@
 # qvx: `make run` builds and plays the sample game; `make test` builds with sanitizers and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test test-build tsan bench fuzz clean
+.PHONY: setup build run test test-build fuzz-build tsan bench fuzz clean
 
 setup:
 	@bash scripts/setup.sh
@@ -18,9 +18,17 @@ test-build: setup
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build build-test -j $(JOBS)
 
-# The release build is built too, so `make run` keeps compiling (GCC warns differently at -O2).
-test: test-build build
+# The release build is built too, so `make run` keeps compiling (GCC warns differently at -O2), and
+# so is the fuzz build, so `make fuzz` keeps compiling (clang warns where GCC does not).
+test: test-build build fuzz-build
 	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target compiled and linked by clang as `make fuzz` does, unoptimised so that it stays
+# quick; the targets are built, not run (their seed corpora run in build-test).
+fuzz-build: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz-check -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_FLAGS_DEBUG=-O0 -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQVX_FUZZ=ON
+	cmake --build build-fuzz-check -j $(JOBS)
 
 # The threaded sound code (music workers, mixer thread) under ThreadSanitizer.
 tsan: setup
@@ -39,4 +47,4 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:
-	rm -rf build build-test build-tsan build-fuzz
+	rm -rf build build-test build-tsan build-fuzz build-fuzz-check

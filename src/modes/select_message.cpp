@@ -36,13 +36,8 @@ bool SoundOrResultOnly(int32_t code) {
 std::string_view QuestionText(std::string_view text) { return text.empty() ? text : text.substr(1); }
 
 CCommonSelectMessage::CCommonSelectMessage(ModeHost* modeHost, MessageHost* host, ChoiceHost* choiceHost,
-                                           MessageTextRenderer* renderer, int screenWidth, int screenHeight)
-    : CCommonGeneral(modeHost, "SelectMessage"),
-      messageHost_(host),
-      choice_(choiceHost),
-      renderer_(renderer),
-      screenWidth_(screenWidth),
-      screenHeight_(screenHeight) {
+                                           MessageTextRenderer* renderer)
+    : CCommonGeneral(modeHost, "SelectMessage"), messageHost_(host), choice_(choiceHost), renderer_(renderer) {
   ReadFadeSettings();
   ReadMustPrintAll();
   ReadKeyMoveSettings(false, true, false);
@@ -507,8 +502,7 @@ void CCommonSelectMessage::Print() {
 std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(ModeHost& host) {
   const MessageModeParts* parts = host.GetMessageModeParts();
   if (parts == nullptr) return nullptr;
-  auto mode = std::make_unique<CCommonSelectMessage>(&host, parts->host, parts->choiceHost, parts->renderer,
-                                                     host.GetScreenWidth(), host.GetScreenHeight());
+  auto mode = std::make_unique<CCommonSelectMessage>(&host, parts->host, parts->choiceHost, parts->renderer);
   mode->SetMarkupOptions(*parts->markup);
   mode->GetMarkupStrings() = *parts->strings;
   return mode;

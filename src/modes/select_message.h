@@ -42,8 +42,7 @@ class CCommonSelectMessage : public CCommonGeneral {
  public:
   // The hosts and the renderer are borrowed and must outlive the mode; the renderer may be null (no
   // text is drawn).
-  CCommonSelectMessage(ModeHost* modeHost, MessageHost* host, ChoiceHost* choiceHost, MessageTextRenderer* renderer,
-                       int screenWidth, int screenHeight);
+  CCommonSelectMessage(ModeHost* modeHost, MessageHost* host, ChoiceHost* choiceHost, MessageTextRenderer* renderer);
   ~CCommonSelectMessage() override;
 
   // ---- What the script hands over, in this order ----
@@ -123,7 +122,6 @@ class CCommonSelectMessage : public CCommonGeneral {
   std::unique_ptr<ChoiceHost> ownedChoiceHost_;
   MessageTextRenderer* renderer_;
   ChoiceScrollBar* scrollBar_ = nullptr;
-  int screenWidth_, screenHeight_;
   SelectMessageSettings settings_;
   MarkupStrings strings_;
   MarkupOptions markup_;

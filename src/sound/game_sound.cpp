@@ -7,7 +7,7 @@ namespace qvx {
 
 GameSound::GameSound(AudioDevice* device, Clock* clock, SoundHost* host, CCommonSystemFile* systemFile,
                      CMusicStream::Threading threading)
-    : device_(device), clock_(clock), host_(host), systemFile_(systemFile), threading_(threading), system_(device) {
+    : clock_(clock), host_(host), systemFile_(systemFile), threading_(threading), system_(device) {
   channels_ = std::make_unique<SoundChannels>(&system_, host_);
   music_ = std::make_unique<CMusicPlayer>(nullptr, clock_);
   musicControl_ = std::make_unique<MusicControl>(nullptr, host_, systemFile_, nullptr, MusicOptions{});

@@ -61,7 +61,6 @@ class GameSound {
   static constexpr uint32_t kShutdownFadeWaitMs = 300;
 
  private:
-  AudioDevice* device_;
   Clock* clock_;
   SoundHost* host_;
   CCommonSystemFile* systemFile_;

@@ -131,7 +131,7 @@ class SelectMessageTest : public ::testing::Test {
                       "messagePrintX 66\nmessagePrintY 100\nmessageNextY 30\n" + setup);
     game_ = std::make_unique<CGame>(*platform_, nullptr, 640, 480, 32);
     ASSERT_TRUE(game_->Setup());
-    mode_ = std::make_unique<CCommonSelectMessage>(game_.get(), &host_, &host_, &renderer_, 640, 480);
+    mode_ = std::make_unique<CCommonSelectMessage>(game_.get(), &host_, &host_, &renderer_);
   }
 
   // What the game hands over for a choice; the mode is entered.
