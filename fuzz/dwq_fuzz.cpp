@@ -8,6 +8,7 @@
 #include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void Check(qvx::CPicture& picture) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qvx::fuzz::Quiet();
   static const bool ready = qvx::InitGraphics(48, 32);
   if (!ready) __builtin_trap();
   static qvx::CPicture reused;

@@ -9,8 +9,10 @@
 #include "effects/effect_system.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  qvx::fuzz::Quiet();
   static const bool ready = qvx::InitGraphics(40, 30);
   if (!ready) return 0;
   constexpr size_t kEffectBytes = 16 * 1024, kNameBytes = 16 * 256;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
 #include "script/exec_script.h"
+#include "fuzz_support.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ using namespace qvx;
 class FuzzGame : public CScriptCallBack {
  public:
   void OnCommand(int32_t code, int32_t countOrValue, const ScriptData& data, int32_t extra) override {
-    Touch(code + countOrValue + extra, data.values, data.text);
+    Touch(int64_t{code} + countOrValue + extra, data.values, data.text);
   }
-  void OnCommandName(int32_t code, int32_t count, const char* name) override { Touch(code + count, {}, name); }
+  void OnCommandName(int32_t code, int32_t count, const char* name) override { Touch(int64_t{code} + count, {}, name); }
   void OnSystemCall(int32_t key, std::span<const int32_t> args) override { Touch(key, args, ""); }
   int32_t OnFunction(int32_t id, std::span<const int32_t> args) override {
     Touch(id, args, "");
@@ -49,11 +49,7 @@ constexpr int64_t kBudget = 2000;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    SetLogSink([](LogLevel, const std::string&) {});
-    return true;
-  }();
-  (void)quiet;
+  qvx::fuzz::Quiet();
   if (size > (1u << 20)) return 0;
   std::vector<uint32_t> words(size / 4);
   if (!words.empty()) std::memcpy(words.data(), data, words.size() * 4);

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "platform/audio/offline_audio_device.h"
-#include "platform/log.h"
 #include "sound/sound_buffer.h"
 #include "sound/wave_buffer.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Damaged inputs are reported in the log; here that is only noise.
-  static const bool quiet = (qvx::SetLogSink([](qvx::LogLevel, const std::string&) {}), true);
-  (void)quiet;
+  qvx::fuzz::Quiet();
   static qvx::OfflineAudioDevice device;
   static qvx::CWaveBuffer wave;  // reused like the game's shared wave
   if (!wave.LoadFromMemory(std::span<const uint8_t>(data, size))) return 0;
