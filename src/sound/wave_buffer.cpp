@@ -44,6 +44,15 @@ bool GrowWork(size_t size) {
   return true;
 }
 
+// Bytes from the file's position to its end; -1 when the file cannot tell.
+int64_t BytesLeft(std::FILE* file) {
+  const long position = std::ftell(file);
+  if (position < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+  const long end = std::ftell(file);
+  if (std::fseek(file, position, SEEK_SET) != 0 || end < 0) return -1;
+  return end > position ? end - position : 0;
+}
+
 }  // namespace
 
 int GetWaveBufferCount() { return instanceCount; }
@@ -130,6 +139,10 @@ bool CWaveBuffer::LoadFromStream(std::FILE* file, int64_t entryLength) {
   size_t length = 0;
   bool ok = true;
   if (entryLength >= 0) {
+    // A damaged table may give an entry more bytes than the pack holds after it: only those are
+    // read, so the work buffer grows for what is really there.
+    const int64_t left = BytesLeft(file);
+    if (left >= 0 && entryLength > left) entryLength = left;
     if (static_cast<uint64_t>(entryLength) > kMaxEntryBytes) {
       LogWarning("sound entry of %lld bytes is larger than a sound may be", static_cast<long long>(entryLength));
       ok = false;

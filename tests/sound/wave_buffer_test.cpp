@@ -212,6 +212,22 @@ TEST(WaveBufferTest, PackEntryStopsAtItsLength) {
   EXPECT_EQ(SamplesOf(wave), second);
 }
 
+TEST(WaveBufferTest, PackEntryLongerThanThePackReadsOnlyWhatThePackHolds) {
+  // A damaged voice table can give the last entry any length; the pack itself is small.
+  testing::TestGameFolder folder;
+  std::vector<int16_t> tone = MakeTone(500, 1, 22050, 441, 10000);
+  std::vector<uint8_t> entry = MakePcmVaw(tone, 1, 22050);
+  std::filesystem::path path = folder.root() / "pack.bin";
+  WriteFileBytes(path, entry);
+
+  CWaveBuffer wave;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(wave.LoadFromStream(file, int64_t{200} << 20));
+  EXPECT_EQ(SamplesOf(wave), tone);
+  EXPECT_EQ(GetWaveWorkBufferSize(), CWaveBuffer::kInitialWorkBytes);
+}
+
 TEST(WaveBufferTest, WorkBufferLivesFromTheFirstToTheLastWaveBuffer) {
   ASSERT_EQ(GetWaveBufferCount(), 0);
   EXPECT_EQ(GetWaveWorkBufferSize(), 0u);
