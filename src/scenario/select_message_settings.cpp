@@ -15,6 +15,27 @@ uint32_t PackColour(int r, int g, int b) {
          static_cast<uint32_t>(std::clamp(b, 0, 255));
 }
 
+int Place(int value) { return std::clamp(value, -kMaxChoicePlace, kMaxChoicePlace); }
+int Size(int value) { return std::clamp(value, 0, kMaxChoiceSize); }
+int Patterns(int value) { return std::clamp(value, 1, kMaxChoicePatterns); }
+int Digits(int value) { return std::clamp(value, 1, kMaxChoiceTimerDigits); }
+
+void HoldLook(ChoiceWindowLook* look) {
+  look->x = Place(look->x);
+  look->y = Place(look->y);
+  look->width = Size(look->width);
+  look->height = Size(look->height);
+}
+
+void HoldDigits(ChoiceTimerDigits* digits) {
+  digits->sizeX = Size(digits->sizeX);
+  digits->sizeY = Size(digits->sizeY);
+  digits->digits = Digits(digits->digits);
+  digits->stepX = Place(digits->stepX);
+  digits->x = Place(digits->x);
+  digits->y = Place(digits->y);
+}
+
 }  // namespace
 
 SelectMessageSettings::SelectMessageSettings() : backlogMessage(kDefaultBacklogMessage) {}
@@ -41,18 +62,20 @@ void SelectMessageSettings::Read(const CNameList& list) {
   window.y = get("windowPrintY", 400);
   window.width = get("windowSizeX", 800);
   window.height = get("windowSizeY", 200);
+  HoldLook(&window);
   timeLimitWindow.printFlag = get("timeLimitWindowPrintFlag", window.printFlag);
   timeLimitWindow.fileName = text("timeLimitWindowFileName", window.fileName);
   timeLimitWindow.x = get("timeLimitWindowPrintX", window.x);
   timeLimitWindow.y = get("timeLimitWindowPrintY", window.y);
   timeLimitWindow.width = get("timeLimitWindowSizeX", window.width);
   timeLimitWindow.height = get("timeLimitWindowSizeY", window.height);
+  HoldLook(&timeLimitWindow);
 
   firstAppearType = get("firstAppearType", 0);
   if (firstAppearType < 1 || firstAppearType > 3) firstAppearType = 0;
   firstAppearTime = firstAppearType != 0 ? std::max(0, get("firstAppearTime", 10)) : 0;
-  clickingTime = get("clickingTime", 5);
-  animePatternNumber = std::max(1, get("animePatternNumber", 8));
+  clickingTime = std::max(0, get("clickingTime", 5));
+  animePatternNumber = Patterns(get("animePatternNumber", 8));
   animeFrame = std::max(1, get("animeFrame", 1));
   animeReverse = get("animeReverse", 0);
   animePrintType = get("animePrintType", 0);
@@ -66,14 +89,14 @@ void SelectMessageSettings::Read(const CNameList& list) {
     backFileName = text("backFileName", "sel_bg");
   }
 
-  messagePrintX = get("messagePrintX", 66);
-  messagePrintY = get("messagePrintY", 383);
-  messageNextX = get("messageNextX", 0);
-  messageNextY = get("messageNextY", 30);
-  cursorSizeX = std::max(0, get("cursorSizeX", 469));
-  cursorSizeY = std::max(0, get("cursorSizeY", 27));
-  cursorDeltaX = get("cursorDeltaX", -8);
-  cursorDeltaY = get("cursorDeltaY", -2);
+  messagePrintX = Place(get("messagePrintX", 66));
+  messagePrintY = Place(get("messagePrintY", 383));
+  messageNextX = Place(get("messageNextX", 0));
+  messageNextY = Place(get("messageNextY", 30));
+  cursorSizeX = Size(get("cursorSizeX", 469));
+  cursorSizeY = Size(get("cursorSizeY", 27));
+  cursorDeltaX = Place(get("cursorDeltaX", -8));
+  cursorDeltaY = Place(get("cursorDeltaY", -2));
   fontSize = std::clamp(get("fontSize", 24), 1, 64);
   cursorFileName = text("cursorFileName", "ta_select01");
   messagePrintGyo = std::clamp(get("messagePrintGyo", 4), 0, 64);
@@ -100,11 +123,11 @@ void SelectMessageSettings::Read(const CNameList& list) {
   fileNameTimer = text("fileNameTimer", "");
   // Types 2..4 take the picture's size unless the list gives one (-1: not given).
   const bool pictureTimer = timerPrintType >= 2;
-  timerPicSizeX = get("timerPicSizeX", pictureTimer ? -1 : 100);
-  timerPicSizeY = get("timerPicSizeY", pictureTimer ? -1 : 32);
-  timerPicNumber = std::max(1, get("timerPicNumber", 1));
-  timerPrintX = get("timerPrintX", 0);
-  timerPrintY = get("timerPrintY", 0);
+  timerPicSizeX = std::clamp(get("timerPicSizeX", pictureTimer ? -1 : 100), -1, kMaxChoiceSize);
+  timerPicSizeY = std::clamp(get("timerPicSizeY", pictureTimer ? -1 : 32), -1, kMaxChoiceSize);
+  timerPicNumber = Patterns(get("timerPicNumber", 1));
+  timerPrintX = Place(get("timerPrintX", 0));
+  timerPrintY = Place(get("timerPrintY", 0));
   timerBarHoukou = get("timerBarHoukou", 1);
 
   timerTimePrintFlag = get("timerTimePrintFlag", 0);
@@ -117,6 +140,7 @@ void SelectMessageSettings::Read(const CNameList& list) {
   seconds.leadingZeros = get("timerTimeUpzeroFlag", 0);
   seconds.x = get("timerTimePrintX", 0);
   seconds.y = get("timerTimePrintY", 0);
+  HoldDigits(&seconds);
   if (timerTimePrintFlag >= 3) {
     fraction.sizeX = get("timerTimeFontSizeX2", seconds.sizeX);
     fraction.sizeY = get("timerTimeFontSizeY2", seconds.sizeY);
@@ -127,6 +151,7 @@ void SelectMessageSettings::Read(const CNameList& list) {
     fraction.leadingZeros = get("timerTimeUpzeroFlag2", seconds.leadingZeros);
     fraction.x = get("timerTimePrintX2", seconds.x + seconds.digits * seconds.sizeX);
     fraction.y = get("timerTimePrintY2", seconds.y);
+    HoldDigits(&fraction);
   }
 }
 

@@ -1,11 +1,18 @@
 // The choice mode's setup ("init\SelectMessage.xtx"): every key with its default. Counts and steps
-// that would divide by zero are held to at least 1 when read.
+// that would divide by zero are held to at least 1 when read; places, sizes, counts and digits are
+// held to ranges where the sums and products the mode and its timer form of them stay inside an
+// int (far beyond any screen).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace qvx {
+
+constexpr int kMaxChoicePlace = 1 << 20;      // pixels either way: places and steps
+constexpr int kMaxChoiceSize = 1 << 15;       // pixels: sizes
+constexpr int kMaxChoicePatterns = 1 << 10;   // cursor patterns and timer frames
+constexpr int kMaxChoiceTimerDigits = 10;     // an int has at most 10 decimal digits
 
 class CNameList;
 

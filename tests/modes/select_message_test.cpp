@@ -623,5 +623,41 @@ TEST_F(SelectMessageTest, SettingsReadTheirDefaultsAndDependentKeys) {
   EXPECT_EQ(s.backlogMessage, Sjis("#足選択肢"));
 }
 
+TEST_F(SelectMessageTest, PlacesSizesCountsAndDigitsAreHeldWhereTheLayoutStaysInAnInt) {
+  // Values no screen needs are held to their ranges, so that the rows, the cursor's patterns and the
+  // timer's digits (the fraction's place taken from the seconds') are computed without overflow.
+  MakeMode("messageNextX -2147483648\ncursorDeltaY 2147483647\ncursorSizeY 2147483647\n"
+           "cursorDeltaX 2147483647\nanimePatternNumber 2147483647\nclickingTime -2147483648\n"
+           "timerPicNumber 2147483647\nwindowSizeX -3\ntimerTimePrintFlag 4\ntimerTimePrintX 2147483647\n"
+           "timerTimeKeta 2147483647\ntimerTimeFontSizeX 2147483647\ntimerTimeFontNextX -2147483648\n");
+  const SelectMessageSettings& s = mode_->GetSettings();
+  struct Case {
+    const char* field;
+    int value;
+    int expected;
+  };
+  const Case cases[] = {
+      {"messageNextX", s.messageNextX, -kMaxChoicePlace},
+      {"cursorDeltaY", s.cursorDeltaY, kMaxChoicePlace},
+      {"cursorSizeY", s.cursorSizeY, kMaxChoiceSize},
+      {"cursorDeltaX", s.cursorDeltaX, kMaxChoicePlace},
+      {"animePatternNumber", s.animePatternNumber, kMaxChoicePatterns},
+      {"clickingTime", s.clickingTime, 0},
+      {"timerPicNumber", s.timerPicNumber, kMaxChoicePatterns},
+      {"window.width", s.window.width, 0},
+      {"seconds.x", s.seconds.x, kMaxChoicePlace},
+      {"seconds.digits", s.seconds.digits, kMaxChoiceTimerDigits},
+      {"seconds.sizeX", s.seconds.sizeX, kMaxChoiceSize},
+      {"seconds.stepX", s.seconds.stepX, -kMaxChoicePlace},
+      {"fraction.x", s.fraction.x, kMaxChoicePlace},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.value, c.expected) << c.field;
+  // The choice runs with them: rows, cursor patterns and the timer are drawn.
+  OfferTwoQuestionsThreeChoices(1000);
+  PointAtRow(0);
+  Frames(8);
+  EXPECT_FALSE(mode_->IsResultReady());
+}
+
 }  // namespace
 }  // namespace qvx
