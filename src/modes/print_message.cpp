@@ -18,7 +18,7 @@ int CutinFontSize(int size, int extra) {
 }
 
 // step x line + offset from the cut-in table, held to a range where the later sums stay in int.
-int CutinPlace(int step, int line, int offset) {
+int CutinPlace(int step, int line, int64_t offset) {
   int64_t place = static_cast<int64_t>(step) * line + offset;
   return static_cast<int>(std::clamp<int64_t>(place, -(1 << 24), 1 << 24));
 }
@@ -475,8 +475,8 @@ void CCommonPrintMessage::DrawCutinBackdrop(int line, const CutinCharacter& who)
   for (int j = line; j < line + lines && j < page_.GetLineCount(); ++j) {
     widest = std::max(widest, CountTextCells(page_.GetLineText(j), strings_, markup_));
   }
-  int x = CutinPlace(who.stepX, line, who.offsetX) - who.marginX;
-  int y = CutinPlace(who.stepY, line, who.offsetY) - who.marginY;
+  int x = CutinPlace(who.stepX, line, int64_t{who.offsetX} - who.marginX);
+  int y = CutinPlace(who.stepY, line, int64_t{who.offsetY} - who.marginY);
   if (who.backdrop <= -1) {
     if (cutinPictures_) {
       int64_t number = -static_cast<int64_t>(who.backdrop);

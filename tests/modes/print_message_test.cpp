@@ -473,5 +473,27 @@ TEST_F(PrintMessageTest, CutinLinesTakeTheirCharactersPlaceAndBackdrop) {
   EXPECT_EQ(painter_.windows, 0);  // no message window under a cut-in
 }
 
+TEST_F(PrintMessageTest, CutinBackdropPlaceIsHeldWhateverTheMarginsAre) {
+  // A backdrop's place is step x line + offset - margin, held to +-2^24 like the lines' places.
+  std::string header = "name";
+  for (int i = 1; i < 16; ++i) header += " h";
+  folder_.WriteList("spt/cutinChara.xtx",
+                    header + "\nA 0 0 0 0 30 1 -2147483648 2147483647 10 20 30 60 0 0 0\n" +
+                        "B 0 2147483647 -2147483648 0 30 1 -2147483648 2147483647 10 20 30 60 0 0 0\n");
+  host_.cutinFeature = true;
+  MakeMode();
+  host_.speed = 4;
+  mode_->SetCutinMode(1);
+  mode_->SetMessage(message_kind::kWindow, kId, Sjis("あいう"), 1);
+  Frame();
+  mode_->SetMessage(message_kind::kWindow, kId + 1, Sjis("あいう"), 2);
+  Frame();
+  ASSERT_EQ(painter_.boxes.size(), 2u);
+  EXPECT_EQ(painter_.boxes[0].x, 1 << 24);
+  EXPECT_EQ(painter_.boxes[0].y, -(1 << 24));
+  EXPECT_EQ(painter_.boxes[1].x, 1 << 24);
+  EXPECT_EQ(painter_.boxes[1].y, -(1 << 24));
+}
+
 }  // namespace
 }  // namespace qvx
