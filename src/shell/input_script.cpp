@@ -10,6 +10,9 @@
 namespace qvx {
 namespace {
 
+// What separates the words of a line.
+constexpr char kBlanks[] = " \t\v\f";
+
 bool ParseInt(const std::string& text, int64_t* out) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *out);
   return error == std::errc() && end == text.data() + text.size();
@@ -84,9 +87,10 @@ InputScript ParseInputScript(const std::string& text) {
     verb = ToLowerAscii(verb);
     std::vector<std::string> args;
     if (verb == "text") {
-      // Typed text keeps '#' characters: take the raw line after the verb.
-      size_t verbAt = line.find_first_not_of(' ', line.find(frameText) + frameText.size());
-      size_t textAt = line.find_first_not_of(' ', verbAt + 4);
+      // Typed text keeps '#' characters: take the raw line after the verb. The words are separated
+      // by any blanks the word reader skips, tabs included.
+      size_t verbAt = line.find_first_not_of(kBlanks, line.find(frameText) + frameText.size());
+      size_t textAt = line.find_first_not_of(kBlanks, verbAt + 4);
       std::string raw = textAt == std::string::npos ? "" : line.substr(textAt);
       std::optional<std::string> cp932 = Utf8ToCp932(raw);
       if (!cp932) return fail("the text has a character with no CP932 form");

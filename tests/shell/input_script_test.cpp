@@ -38,6 +38,29 @@ TEST(InputScript, ParsesEveryAction) {
   EXPECT_EQ(script.actions[11].text, "\x8e\x52\x93\x63 #1");  // CP932, '#' kept in typed text
 }
 
+TEST(InputScript, TypedTextStartsAfterTheBlanksThatFollowTheVerb) {
+  // The words of a line may be separated by tabs as well as spaces; the typed text is what follows.
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"4 text ab c\n", "ab c"},
+      {"4\ttext\tab c\n", "ab c"},
+      {"  4 \t text \t\tab\tc\n", "ab\tc"},
+      {"4\vtext\fab\n", "ab"},
+      {"4 text\n", ""},
+      {"4\ttext\t\n", ""},
+  };
+  for (const Case& c : cases) {
+    InputScript script = ParseInputScript(c.line);
+    ASSERT_TRUE(script.ok()) << script.error;
+    ASSERT_EQ(script.actions.size(), 1u) << c.line;
+    EXPECT_EQ(script.actions[0].kind, InputAction::Kind::kText);
+    EXPECT_EQ(script.actions[0].text, c.text) << c.line;
+  }
+}
+
 TEST(InputScript, ErrorsNameTheLine) {
   struct Case {
     const char* text;
