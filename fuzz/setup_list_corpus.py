@@ -34,7 +34,7 @@ def main():
           "[ナツメ]\r\n@ev_01a\r\nnt0001\r\n「おはよう」\r\n#0\r\n#5\r\n@ev_01b\r\n!\r\n（風の音）\r\n"
           "[ハル]\r\n@ev_02a\r\nhr0001\r\n「行こう」\r\n「うん」\r\n")
     write("scene_voice_list", "entries_before_group.xtx", "@orphan\r\nvoice\r\n[g]\r\n@a\r\nv\r\n")
-    write("scene_voice_list", "flags_out_of_range.xtx", "[g]\r\n@a\r\nv\r\n#31\r\n#32\r\n#-1\r\n#99999999999\r\n")
+    write("scene_voice_list", "flags_out_of_range.xtx", "[g]\r\n@a\r\nv\r\n#31\r\n#32\r\n#-1\r\n#99999999999\r\n#4294967297\r\n")
     write("scene_voice_list", "many_groups.xtx", "".join("[g%d]\r\n@p%d\r\nv%d\r\n" % (i, i, i) for i in range(105)))
     write("scene_voice_list", "group_without_entries.xtx", "[a]\r\n[b]\r\n#3\r\n@x\r\n")
     write("scene_voice_list", "empty.xtx", "")

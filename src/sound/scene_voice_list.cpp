@@ -1,6 +1,5 @@
 #include "sound/scene_voice_list.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "base/name_list.h"
@@ -46,7 +45,7 @@ void CSceneVoiceList::Parse(std::unique_ptr<CNameList> list) {
       groups_.push_back(Group{static_cast<int>(entries_.size()), 0});
       counter = 0;
     } else if (token[0] == '#' && token[1] >= '0' && token[1] <= '9') {
-      int bit = std::atoi(token + 1);
+      const int bit = ParseSettingInt(token + 1);
       if (!skippingGroup && !entries_.empty() && bit >= 0 && bit < kFlagBits) entries_.back().flags |= 1u << bit;
     } else if (token[0] == '@') {
       if (skippingGroup || static_cast<int>(entries_.size()) >= kMaxEntries) continue;

@@ -74,6 +74,22 @@ TEST(SceneVoiceListTest, LimitsAndDamage) {
   EXPECT_STREQ(early.GetPictureName(0, 0), "e");
 }
 
+TEST(SceneVoiceListTest, FlagNumbersOutsideTheWordSetNothing) {
+  // Numbers too large for an int are out of range as a whole, not cut to their low bits.
+  struct Case {
+    const char* flag;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {"#31", 1u << 31}, {"#32", 0}, {"#4294967297", 0}, {"#4294967296", 0}, {"#99999999999", 0}, {"#-1", 0},
+  };
+  for (const Case& c : cases) {
+    CSceneVoiceList list;
+    list.Parse(Tokens(std::string("[p,@e,v,") + c.flag));
+    EXPECT_EQ(list.GetFlags(0, 0), c.flags) << c.flag;
+  }
+}
+
 TEST(SceneVoiceListTest, MissingFileLeavesItEmptyAndNotLoaded) {
   testing::TestGameFolder folder;
   CSceneVoiceList list;
