@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.cutinFeature = true;
   fuzz::CountingRenderer renderer;
   fuzz::QuietPainter painter;
-  CCommonPrintMessage mode(&game, &host, &renderer, &painter, 640, 480);
+  CCommonPrintMessage mode(&game, &host, &renderer, &painter, fuzz::kScreenWidth, fuzz::kScreenHeight);
   mode.Init();
   for (int cutinMode = 1; cutinMode <= 2; ++cutinMode) {
     mode.SetCutinMode(cutinMode);

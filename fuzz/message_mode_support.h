@@ -84,7 +84,11 @@ class QuietPainter : public MessageWindowPainter {
   void DrawBox(int, int, int, int, int, int, int, int) override {}
 };
 
-// The game, made once with the given lists written into the scratch game folder first.
+// A small screen keeps the full-screen work of each frame (back colour, captures) cheap.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+
+// The game, made once in the scratch game folder.
 inline CGame& SharedGame() {
   static std::unique_ptr<Platform> platform;
   static std::unique_ptr<CGame> game;
@@ -94,7 +98,7 @@ inline CGame& SharedGame() {
     platform = CreateHeadlessPlatform();
     WindowSpec spec;
     if (!platform->window->Create(spec)) __builtin_trap();
-    game = std::make_unique<CGame>(*platform, nullptr, 640, 480, 32);
+    game = std::make_unique<CGame>(*platform, nullptr, kScreenWidth, kScreenHeight, 32);
     if (!game->Setup()) __builtin_trap();
   }
   return *game;
