@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -83,6 +85,39 @@ class ScratchGameFolder {
 
   std::filesystem::path root_;
 };
+
+// Gives every Ogg page found in the bytes its right checksum. A mutated page otherwise fails
+// libogg's check and never reaches the Vorbis decoder; targets repair some inputs and leave others
+// as they are, so that both paths are taken.
+inline void RepairOggChecksums(std::span<uint8_t> bytes) {
+  static const auto table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  constexpr size_t kHeaderBytes = 27, kChecksumAt = 22, kSegmentCountAt = 26;
+  size_t at = 0;
+  while (at + kHeaderBytes <= bytes.size()) {
+    if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    const size_t segments = bytes[at + kSegmentCountAt];
+    if (at + kHeaderBytes + segments > bytes.size()) break;
+    size_t length = kHeaderBytes + segments;
+    for (size_t i = 0; i < segments; ++i) length += bytes[at + kHeaderBytes + i];
+    length = std::min(length, bytes.size() - at);
+    std::memset(bytes.data() + at + kChecksumAt, 0, 4);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < length; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ bytes[at + i]) & 0xFF];
+    for (int b = 0; b < 4; ++b) bytes[at + kChecksumAt + b] = static_cast<uint8_t>(crc >> (8 * b));
+    at += length;
+  }
+}
 
 // Reads the input from the front: a byte or a little-endian word while there are any, zeros after.
 class InputReader {

@@ -48,7 +48,11 @@ void DecodeFromFile(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
   const fuzz::ScratchGameFolder& folder = fuzz::ScratchGameFolder::Get();
-  const std::span<const uint8_t> bytes(data, size);
+  // The header's first byte, which the player skips, chooses whether the Ogg pages get their
+  // checksums repaired.
+  std::vector<uint8_t> file(data, data + size);
+  if (size > 0 && (data[0] & 1) != 0) fuzz::RepairOggChecksums(file);
+  const std::span<const uint8_t> bytes(file);
   folder.Remove("wgq");
   folder.Write("wgq/fz.wgq", bytes);
   if (GetMusicStream(bytes).size() != (size > wgq::kHeaderBytes ? size - wgq::kHeaderBytes : 0)) __builtin_trap();

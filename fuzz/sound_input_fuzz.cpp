@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a sound file given to qvxpack (a WAV, or an Ogg Vorbis stream): decoded
 // to samples and converted to the music format as "qvxpack wgq" does, and wrapped into a wave
 // container as "qvxpack vaw" does (encoded to Ogg Vorbis too when the sound is short and the last
-// input byte is odd). A container that is made must load in the engine as the sound it holds.
+// input byte is odd). A container that is made must load in the engine as the sound it holds. Bit 1
+// of the last byte repairs the checksums of Ogg pages first, so that mutations reach the decoder.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,7 +28,10 @@ constexpr size_t kMaxEncodedSamples = 16384;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qvx;
   fuzz::Quiet();
-  const std::span<const uint8_t> input(data, size);
+  // Bit 1 of the last byte repairs the checksums of the Ogg pages.
+  std::vector<uint8_t> bytes(data, data + size);
+  if (size > 0 && (data[size - 1] & 2) != 0) fuzz::RepairOggChecksums(bytes);
+  const std::span<const uint8_t> input(bytes);
 
   SoundSamples sound;
   std::string error;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/audio/offline_audio_device.h"
 #include "sound/sound_buffer.h"
@@ -14,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvx::fuzz::Quiet();
   static qvx::OfflineAudioDevice device;
   static qvx::CWaveBuffer wave;  // reused like the game's shared wave
-  if (!wave.LoadFromMemory(std::span<const uint8_t>(data, size))) return 0;
+  // The container header's first byte, which the reader does not use, repairs the checksums of the
+  // Ogg pages, so that mutations reach the decoder.
+  std::vector<uint8_t> container(data, data + size);
+  if (size > 0 && (data[0] & 1) != 0) qvx::fuzz::RepairOggChecksums(container);
+  if (!wave.LoadFromMemory(container)) return 0;
 
   const size_t bytes = wave.GetSampleBytes();
   if (bytes > qvx::vaw::kMaxDataBytes || bytes > wave.GetCapacity()) __builtin_trap();

@@ -37,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InputReader in(data, size);
   const size_t entries = in.Byte();
   const std::span<const uint8_t> table = in.Bytes(entries * vtb::kEntrySize);
-  const std::span<const uint8_t> pack = in.Rest();
+  // Bit 1 of the last byte repairs the checksums of the Ogg pages in the pack.
+  const std::span<const uint8_t> rest = in.Rest();
+  std::vector<uint8_t> packBytes(rest.begin(), rest.end());
+  if (size > 0 && (data[size - 1] & 2) != 0) fuzz::RepairOggChecksums(packBytes);
+  const std::span<const uint8_t> pack(packBytes);
   folder.Write("cdvaw/fz.vtb", table);
   folder.Write("cdvaw/fz.vpk", pack);
 
