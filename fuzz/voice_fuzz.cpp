@@ -20,6 +20,8 @@ namespace {
 
 using namespace qvx;
 
+constexpr size_t kMaxNames = 24;
+
 void CheckLoaded(const CWaveBuffer& wave, const std::string& name) {
   if (wave.GetName() != name) __builtin_trap();
   const size_t bytes = wave.GetSampleBytes();
@@ -46,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folder.Write("cdvaw/fz.vpk", pack);
 
   std::vector<std::string> names = {"fz", "fzmissing", "f"};
-  for (size_t i = 0; i + vtb::kEntrySize <= table.size(); i += vtb::kEntrySize) {
+  // Each lookup opens the pack through the data folder: the first entries are enough.
+  for (size_t i = 0; i + vtb::kEntrySize <= table.size() && names.size() < kMaxNames; i += vtb::kEntrySize) {
     std::string name;
     for (size_t c = 0; c < vtb::kNameSize && table[i + c] != 0; ++c) name += static_cast<char>(table[i + c]);
     if (name.size() >= 2) names.push_back("fz" + name.substr(2));
