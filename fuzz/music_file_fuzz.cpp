@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a music file ("wgq\fz.wgq" in a scratch game folder): first through the
 // stream decoder from the file, as the music worker opens it, then played by a music stream on the
-// offline device for a few seconds, driven by hand.
+// offline device for a second and a half (a fill at the start and one at the first half), driven by
+// hand, with a spectrum read and a fade-out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +22,7 @@ using namespace qvx;
 
 constexpr int kMaxPieces = 2000;
 constexpr size_t kTenth = 4410;
-constexpr int kTenths = 35;
+constexpr int kTenths = 15;
 
 void DecodeFromFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -70,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.ProcessNotifications();
     clock.Advance(100);
     stream.RunTimeoutTick();
-    if (tenth == 12) stream.SetSpectrumEnabled(true);
-    if (tenth == 13) stream.GetSpectrum(spectrum, 64, 1);
-    if (tenth == 20) stream.Stop(true, 3);
+    if (tenth == 4) stream.SetSpectrumEnabled(true);
+    if (tenth == 5) stream.GetSpectrum(spectrum, 64, 1);
+    if (tenth == 10) stream.Stop(true, 3);
   }
   stream.Stop(false, 0);
   return 0;

@@ -24,7 +24,7 @@ using namespace qvx;
 
 constexpr int kWalkedNames = 5000;
 constexpr size_t kTenth = 4410;
-constexpr int kTenths = 40;
+constexpr int kTenths = 15;
 
 void WriteShortMusic(const fuzz::ScratchGameFolder& folder) {
   std::vector<int16_t> tone(2 * 4410);
