@@ -1,7 +1,8 @@
-// Reads arbitrary bytes as a picture pack, index and data ("dwq\bg0.gtb" and "dwq\bg0.gpk" in a
-// scratch game folder), and loads pictures through the index as the game does (CPicture::LoadDWQ
-// with pack level 1). A picture read from the pack must come out exactly as the same byte range
-// loaded from memory: the pack's range, cut at the next entry or the end of the data.
+// Reads arbitrary bytes as a picture pack, index and data (the index of the "bg" pictures at pack
+// level 0, the data "dwq\bg0.gpk" in a scratch game folder), and loads pictures through the index
+// as the game does (CPicture::LoadDWQ with one pack level). A picture read from the pack must come
+// out exactly as the same byte range loaded from memory: the pack's range, cut at the next entry or
+// the end of the data.
 //
 // Input: a little-endian u16 index size, the index, then the pack data. The last input byte chooses
 // 8-bit keeping.
@@ -52,16 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> indexBytes = in.Bytes(indexSize);
   const std::span<const uint8_t> pack = in.Rest();
   const bool keep8Bit = size > 0 && (data[size - 1] & 1) != 0;
-  folder.Remove("dwq");
-  folder.Write("dwq/bg0.gtb", indexBytes);
   folder.Write("dwq/bg0.gpk", pack);
-
-  PictureResourceSettings settings;
-  settings.packLevels = 1;
-  if (!CreatePictureResources(settings)) __builtin_trap();
+  // The resources are made once (they hold large buffers); each input's index replaces the one
+  // they hold, parsed as they parse a .gtb.
+  static const bool ready = [] {
+    PictureResourceSettings settings;
+    settings.packLevels = 1;
+    return CreatePictureResources(settings);
+  }();
+  if (!ready) __builtin_trap();
   std::string error;
   std::optional<PackIndex> index =
       PackIndex::Parse(std::vector<uint8_t>(indexBytes.begin(), indexBytes.end()), &error);
+  GetPictureResources()->SetPackIndex(0, SelectPackSlot("bg"), index);
   std::vector<std::string> names = {"bg\\not_in_the_pack"};
   for (int i = 0; index && i < index->count() && i < kMaxLoads; ++i) {
     names.push_back("bg\\" + std::string(index->entry(i).name));
@@ -88,6 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!SamePicture(fromPack, expected)) __builtin_trap();
     }
   }
-  DestroyPictureResources();
   return 0;
 }
