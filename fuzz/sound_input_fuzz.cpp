@@ -28,6 +28,8 @@ constexpr size_t kMaxEncodedSamples = 16384;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qvx;
   fuzz::Quiet();
+  // Keeps what all wave buffers share (a work buffer of 1.6 MB) from one input to the next.
+  static const CWaveBuffer keeper;
   // Bit 1 of the last byte repairs the checksums of the Ogg pages.
   std::vector<uint8_t> bytes(data, data + size);
   if (size > 0 && (data[size - 1] & 2) != 0) fuzz::RepairOggChecksums(bytes);
