@@ -64,6 +64,27 @@ def run(qvxpack, *args):
     subprocess.run([qvxpack] + list(args), check=True, stdout=subprocess.DEVNULL)
 
 
+def ogg_crc(data):
+    crc = 0
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def with_first_page_rate(stream, rate):
+    """The stream with the identification header's sample rate replaced and the page's checksum
+    made right again."""
+    page = bytearray(stream)
+    header = 27 + page[26]
+    length = header + sum(page[27:header])
+    struct.pack_into("<I", page, header + 7 + 4 + 1, rate)
+    struct.pack_into("<I", page, 22, 0)
+    struct.pack_into("<I", page, 22, ogg_crc(page[:length]))
+    return bytes(page)
+
+
 def ogg_of_container(container):
     """The Ogg Vorbis stream inside a wave container."""
     return container[container.index(b"OggS"):]
@@ -164,6 +185,7 @@ def main():
             "rate_100.wav": wav(1, 100, 16, tone(50, 1, 16, 100, 5.0)),
             "music_stream.ogg": music[64:],
             "mono_stream.ogg": mono_stream,
+            "rate_past_int.ogg": with_first_page_rate(mono_stream, 0x80000001),
         }
         cut = inputs["stereo16.wav"]
         inputs["data_cut_short.wav"] = cut[: len(cut) - 333]

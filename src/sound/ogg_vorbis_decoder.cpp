@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/log.h"
@@ -112,6 +113,12 @@ bool OggVorbisReader::Open(Source source) {
   }
   if (vorbis_synthesis_headerin(&s.info, &s.comment, &packet) < 0) {
     LogWarning("This Ogg bitstream does not contain Vorbis audio data.");
+    Close();
+    return false;
+  }
+  // The header holds the rate in 32 unsigned bits; the rest of the engine takes it as an int.
+  if (s.info.rate > std::numeric_limits<int32_t>::max()) {
+    LogWarning("Vorbis sample rate %ld is out of range.", s.info.rate);
     Close();
     return false;
   }
