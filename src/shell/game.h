@@ -415,8 +415,19 @@ class CGame : public CGameCallBack,
     int mode;
   };
   std::vector<SystemCommand> systemCommands_;
-  int functionStopF5_ = -1, functionSaveSystemFile_ = -1, functionLayer_ = -1, functionAdjustDate_ = -1;
-  int functionSetScene_ = -1, functionNotice_ = -1, functionSetResult_ = -1, functionGetResult_ = -1;
+  // Built-in functions (game_script.cpp): one row per name; the ids the function list gives them,
+  // -1 for a name it does not have.
+  struct BuiltInFunction;
+  static std::span<const BuiltInFunction> BuiltInFunctions();
+  void BindBuiltInFunctions();
+  std::vector<int> builtInFunctionIds_;
+  int32_t OnStopF5Function(std::span<const int32_t> args);
+  int32_t OnSaveSystemFileFunction(std::span<const int32_t> args);
+  int32_t OnLayerFunction(std::span<const int32_t> args);
+  int32_t OnAdjustDateFunction(std::span<const int32_t> args);
+  int32_t OnSetResultFunction(std::span<const int32_t> args);
+  int32_t OnGetResultFunction(std::span<const int32_t> args);
+  int32_t OnNoticeFunction(std::span<const int32_t> args);
   // Script statements and commands: the route of each code (game_commands.cpp) and the handlers of
   // each family.
   struct CommandRoute;
