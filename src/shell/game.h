@@ -37,6 +37,7 @@ class CCommonGeneral;
 class CPicture;
 class EffectSystem;
 class GameMessageParts;
+struct CommandCall;
 
 // The script command set, the window-level hooks and the frame hooks a derived game can fill;
 // CGame leaves the hooks empty.
@@ -145,6 +146,8 @@ class CGame : public CGameCallBack,
   // Scripts (CScriptCallBack).
   void OnCommand(int32_t code, int32_t countOrValue, const ScriptData& data, int32_t extra) override;
   void OnCommandName(int32_t code, int32_t count, const char* name) override;
+  // Whether a statement or command code has a handler (game_commands.cpp routes them).
+  static bool HandlesCommand(int32_t code);
   void OnSystemCall(int32_t key, std::span<const int32_t> args) override;
   int32_t OnFunction(int32_t id, std::span<const int32_t> args) override;
   int32_t GetVariable(int32_t number) override { return variables_.Get(number); }
@@ -395,7 +398,6 @@ class CGame : public CGameCallBack,
   void SetupScripts();
   void LoadScriptLists();
   void LoadPictureToLayer(int layer, std::string_view name, bool preload);
-  void HandleMessage(int32_t code, int32_t number, const char* text, int32_t cutinChara);
   std::unique_ptr<GameMessageParts> messageParts_;
   MessageModeParts messageModeParts_;
   int lastFrameMs_ = 0;
@@ -413,8 +415,64 @@ class CGame : public CGameCallBack,
     int mode;
   };
   std::vector<SystemCommand> systemCommands_;
-  int functionStopF5_ = -1, functionSaveSystemFile_ = -1, functionLayer_ = -1, functionAdjustDate_ = -1;
-  int functionSetScene_ = -1, functionNotice_ = -1, functionSetResult_ = -1, functionGetResult_ = -1;
+  // Built-in functions (game_script.cpp): one row per name; the ids the function list gives them,
+  // -1 for a name it does not have.
+  struct BuiltInFunction;
+  static std::span<const BuiltInFunction> BuiltInFunctions();
+  void BindBuiltInFunctions();
+  std::vector<int> builtInFunctionIds_;
+  int32_t OnStopF5Function(std::span<const int32_t> args);
+  int32_t OnSaveSystemFileFunction(std::span<const int32_t> args);
+  int32_t OnLayerFunction(std::span<const int32_t> args);
+  int32_t OnAdjustDateFunction(std::span<const int32_t> args);
+  int32_t OnSetResultFunction(std::span<const int32_t> args);
+  int32_t OnGetResultFunction(std::span<const int32_t> args);
+  int32_t OnNoticeFunction(std::span<const int32_t> args);
+  // Script statements and commands: the route of each code (game_commands.cpp) and the handlers of
+  // each family.
+  struct CommandRoute;
+  static const CommandRoute* FindCommandRoute(uint32_t code);
+  void OnIgnoredCommand(const CommandCall& call);
+  // commands_story.cpp
+  void OnMessageCommand(const CommandCall& call);
+  void OnWaitCommand(const CommandCall& call);
+  void OnTransitionCommand(const CommandCall& call);
+  void OnChoiceCommand(const CommandCall& call);
+  void OnCallScriptCommand(const CommandCall& call);
+  void OnJumpScriptCommand(const CommandCall& call);
+  void OnMessageKindCommand(const CommandCall& call);
+  // commands_sound.cpp
+  void OnMusicCommand(const CommandCall& call);
+  void OnVoiceName(const char* name);
+  void OnVoiceCommand(const CommandCall& call);
+  void OnSoundEffectCommand(const CommandCall& call);
+  // commands_layers.cpp
+  void OnCaptureCommand(const CommandCall& call);
+  void OnResetLayersCommand(const CommandCall& call);
+  void OnLayerEffectCommand(const CommandCall& call);
+  void OnClearLayerCommand(const CommandCall& call);
+  void OnLoadPictureCommand(const CommandCall& call);
+  void OnLayerRectanglesCommand(const CommandCall& call);
+  // commands_records.cpp. A seen flag is set unless a back script runs without
+  // "backScriptSetCGOkFlag" or fast-forwarding runs without the command's "mustSet...Flag".
+  bool MaySetSeenFlags(bool fastForwardSetting) const;
+  void OnPictureSeenCommand(const CommandCall& call);
+  void OnFilmSeenCommand(const CommandCall& call);
+  void OnFilmCommand(const CommandCall& call);
+  void OnFilmSettingsCommand(const CommandCall& call);
+  // commands_settings.cpp
+  void OnMouseModeCommand(const CommandCall& call);
+  void OnFrameTimeCommand(const CommandCall& call);
+  void OnRestoreFrameTimeCommand(const CommandCall& call);
+  void OnDebugLineCommand(const CommandCall& call);
+  void OnDebugLabelCommand(const CommandCall& call);
+  void OnSceneValueCommand(const CommandCall& call);
+  void OnWindowDesignCommand(const CommandCall& call);
+  void OnStoredValueCommand(const CommandCall& call);
+  void OnSwitchCommand(const CommandCall& call);
+  void OnCutInModeCommand(const CommandCall& call);
+  void OnSkipFilmCommand(const CommandCall& call);
+  void OnDerivedGameCommand(const CommandCall& call);
   FastForward fastForward_;
   int messageKind_ = 0;
   int messageKindOverride_ = -1;

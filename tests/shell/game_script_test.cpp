@@ -176,6 +176,58 @@ TEST_F(GameScriptTest, MissingPictureKeepsTheLayerAndReports) {
   EXPECT_EQ(game->GetLayerPictureName(2), "");
 }
 
+// A game that keeps the ids of the functions it is handed and answers 100 + id.
+class FunctionRecordingGame : public CGame {
+ public:
+  using CGame::CGame;
+  int32_t OnGameFunction(int32_t id, std::span<const int32_t>) override {
+    handedOver.push_back(id);
+    return 100 + id;
+  }
+  std::vector<int32_t> handedOver;
+};
+
+// Function ids: stopf5 0, layer 1, savesystemfile 2, setresult 3, getresult 4, setscene 5, mine 6.
+constexpr char kResultFunctionList[] =
+    "stopf5 0 layer 0 savesystemfile 0 setresult 0 getresult 0 setscene 0 mine 0\n";
+
+TEST_F(GameScriptTest, ResultFunctionsGoToTheDerivedGameWithoutAResultFile) {
+  folder_.WriteList("spt/function.xtx", kResultFunctionList);
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  systemFile_.ComputeFlagLayout();
+  FunctionRecordingGame game(*platform_, &systemFile_, 64, 48, 32);
+  ASSERT_TRUE(game.Setup());
+  game.PrepareFirstFrame();
+  const int32_t args[] = {4, 9};
+  EXPECT_EQ(game.OnFunction(3, args), 103);  // setresult
+  EXPECT_EQ(game.OnFunction(4, args), 104);  // getresult
+  EXPECT_EQ(game.OnFunction(5, args), 105);  // setscene: bound, with no behaviour of its own
+  EXPECT_EQ(game.OnFunction(6, args), 106);  // a name the game does not know
+  const int32_t hide[] = {4, 0};
+  EXPECT_EQ(game.OnFunction(1, hide), 0);  // layer(4, 0) is built in
+  EXPECT_EQ(game.GetHiddenLayerMask(), 1 << 4);
+  EXPECT_EQ(game.handedOver, (std::vector<int32_t>{3, 4, 5, 6}));
+}
+
+TEST_F(GameScriptTest, ResultFunctionsKeepTheirRowsWhenTheGameHasAResultFile) {
+  folder_.WriteList("init/game.xtx", "frameTime 50\nresultFlag 1\n");
+  folder_.WriteList("spt/function.xtx", kResultFunctionList);
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  systemFile_.ComputeFlagLayout();
+  FunctionRecordingGame game(*platform_, &systemFile_, 64, 48, 32);
+  ASSERT_TRUE(game.Setup());
+  game.PrepareFirstFrame();
+  const int32_t set[] = {4, 9};
+  EXPECT_EQ(game.OnFunction(3, set), 0);  // setresult(4, 9)
+  const int32_t get[] = {4};
+  EXPECT_EQ(game.OnFunction(4, get), 9);  // getresult(4)
+  EXPECT_TRUE(game.handedOver.empty());
+}
+
 TEST_F(GameScriptTest, EndlessScriptDoesNotFreezeTheFrame) {
   ScriptAssembler a;
   int loop = a.Label();
