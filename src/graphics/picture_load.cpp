@@ -46,6 +46,11 @@ uint64_t MaxCodedBytes(uint64_t count) { return 2 * count + 16; }
 
 }  // namespace
 
+int CPicture::LoadSystemPicture(std::string_view name) {
+  const std::string path = "sys\\" + std::string(name);
+  return LoadDWQ(path.c_str());
+}
+
 int CPicture::LoadDWQ(const char* name, bool keep8Bit, const char* folder) {
   if (name == nullptr || *name == '\0') return 0;
   if (name_ == name) return 1;

@@ -198,11 +198,11 @@ int CCommonSelectMessage::Init() {
   windowPicture_.reset();
   if (look.printFlag != 0) {
     windowPicture_ = std::make_unique<CPicture>();
-    if (!windowPicture_->LoadDWQ(("sys\\" + look.fileName).c_str())) windowPicture_.reset();
+    if (!windowPicture_->LoadSystemPicture(look.fileName)) windowPicture_.reset();
   }
   if (!cursorPicture_) {
     cursorPicture_ = std::make_unique<CPicture>();
-    if (!cursorPicture_->LoadDWQ(("sys\\" + settings_.cursorFileName).c_str())) cursorPicture_.reset();
+    if (!cursorPicture_->LoadSystemPicture(settings_.cursorFileName)) cursorPicture_.reset();
   }
   if (timeLimit_ > 0) timer_.Prepare(settings_);
   PrepareBackground();

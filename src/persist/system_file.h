@@ -63,6 +63,11 @@ constexpr size_t kVoiceCutFlags = 1600;  // 32 x u32
 constexpr size_t kParams300 = 1856;      // 4 x (t - 300)
 constexpr size_t kParams400 = 1920;      // 4 x (t - 400)
 constexpr size_t kSystemDataEnd = kSystemDataOffset + kSystemDataSize;
+// The numbered settings 300..315 and 400..431 as offsets (the caller checks the range).
+constexpr size_t Params300Offset(int parameter) { return kParams300 + 4 * static_cast<size_t>(parameter - 300); }
+constexpr size_t Params400Offset(int parameter) { return kParams400 + 4 * static_cast<size_t>(parameter - 400); }
+// Parameter 406: the game mouse mode (also the pointer row the game mouse draws).
+constexpr int kGameMouseModeParameter = 406;
 }  // namespace sysfile
 
 // Local date and time as the settings record stores it.

@@ -15,7 +15,7 @@ void CGame::OnMouseModeCommand(const CommandCall& call) {
   if (systemFile_ == nullptr) return;
   // Mode 2 is stored as 0.
   const int value = call.countOrValue == 2 ? 0 : call.countOrValue;
-  systemFile_->SetInt(sysfile::kParams400 + 4 * 6, value);
+  systemFile_->SetInt(sysfile::Params400Offset(sysfile::kGameMouseModeParameter), value);
 }
 
 void CGame::OnFrameTimeCommand(const CommandCall& call) {

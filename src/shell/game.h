@@ -15,6 +15,7 @@
 #include "shell/game_loop_client.h"
 #include "base/input_state.h"
 #include "base/mode_ids.h"
+#include "effects/effect_layer.h"
 #include "modes/mode_host.h"
 #include "base/name_list.h"
 #include "script/back_script.h"
@@ -24,6 +25,7 @@
 #include "script/variables.h"
 #include "sound/game_sound.h"
 #include "persist/result_file.h"
+#include "persist/system_file.h"
 #include "ui/debug_overlays.h"
 #include "ui/floating_layer_store.h"
 #include "ui/game_mouse.h"
@@ -196,7 +198,7 @@ class CGame : public CGameCallBack,
   // Checkpoint of the effect layers for a save: the layers' snapshot and the 16 picture names that
   // the "EFFECTFILENAME" section keeps.
   void SnapshotEffectLayers();
-  const std::array<std::string, 16>& GetSavedLayerNames() const { return savedLayerNames_; }
+  const std::array<std::string, kEffectLayerCount>& GetSavedLayerNames() const { return savedLayerNames_; }
   // Loading a save: both sections back into the layers and the pictures reloaded; false refuses them
   // and changes nothing.
   bool RestoreEffectLayers(std::span<const uint8_t> effect, std::span<const uint8_t> names);
@@ -277,7 +279,7 @@ class CGame : public CGameCallBack,
   int GetLoadNoticeNumber() const { return loadNoticeNumber_; }
   int GetSaveNoticeNumber() const { return saveNoticeNumber_; }
   // The option, scene and skip-film buttons over the message window (null before Setup). The
-  // message and choice modes poll them and ask for them to be shown; frame step 13 draws them.
+  // message and choice modes poll them and ask for them to be shown; DrawOverlays draws them.
   WindowButtons* GetWindowButtons() { return windowButtons_.get(); }
   WindowButtons::State GetWindowButtonState() const;
   void ShowWindowButtons();
@@ -290,7 +292,7 @@ class CGame : public CGameCallBack,
   // Keeps the game mouse off the screen for the current frame (a mode showing its own pointer).
   void HideGameMouseThisFrame() { gameMouseHidden_ = true; }
   // The game mouse mode (configuration value 6), which is also the pointer row drawn.
-  int GetGameMouseMode() const { return ConfigValue(406); }
+  int GetGameMouseMode() const { return ConfigValue(sysfile::kGameMouseModeParameter); }
   bool ShouldStartMiniGame(int number) override;
   int GetDefaultMusicFadeIn() const override { return defaultMusicFadeIn_; }
 
@@ -488,9 +490,9 @@ class CGame : public CGameCallBack,
   int filmPresentation_ = -1;
   int currentSong_ = -1;
   int hiddenLayers_ = 0;
-  std::array<int, 16> layerFlags_{};
+  std::array<int, kEffectLayerCount> layerFlags_{};
   std::unique_ptr<EffectSystem> effects_;
-  std::array<std::string, 16> savedLayerNames_;
+  std::array<std::string, kEffectLayerCount> savedLayerNames_;
   int layerFrames_ = 1;  // frames the layers advance this frame step
   // The layer passes of a frame: advance, update, move, finish, redraw check; pass 0 when the frame
   // is presented whole (or always with drawAll), then pass 1.
@@ -519,13 +521,23 @@ class CGame : public CGameCallBack,
 
   std::function<void(const char*)> stageTrace_;
 
-  // Floating layers (step 17 of the setup) and the debug overlays.
+  // Floating layers and the debug overlays.
   void SetupFloatingLayers();
   void SetupWindowButtons();
-  void DrawNoticeLayer();   // frame step 12
-  void DrawWindowButtons();  // frame step 13
-  void DrawGameMouse();     // frame step 15
-  void DrawDebugOverlays();  // frame step 16
+  // The frame step's parts, in the order FrameStep calls them.
+  void BeginFrameTiming(int elapsed);
+  void CalculateModes();
+  void PrintModes();
+  // Everything drawn over the modes: notice, window buttons, message cursor, game mouse, then the
+  // mode's post-exit hooks, the boss screen and the debug overlays.
+  void DrawOverlays();
+  void DrawNoticeLayer();
+  void DrawWindowButtons();
+  void DrawGameMouse();
+  void DrawBossScreen();
+  void DrawDebugOverlays();
+  void SwitchModeIfRequested();
+  void EndFrameTiming();
   // Start and end of a frame step: the share of the frame time it took, for the load overlay.
   void MeasureFrameLoad(bool start);
   std::unique_ptr<FloatingLayerStore> floatingLayers_;

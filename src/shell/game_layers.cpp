@@ -14,14 +14,14 @@ namespace qvx {
 CPicture* CGame::GetLayerPicture(int layer) { return effects_ ? effects_->GetLayerPicture(layer) : nullptr; }
 
 std::string CGame::GetLayerPictureName(int layer) const {
-  if (!effects_ || layer < 0 || layer >= 16) return {};
+  if (!effects_ || layer < 0 || layer >= kEffectLayerCount) return {};
   return effects_->GetLayerName(layer);
 }
 
 void CGame::LoadPictureToLayer(int layer, std::string_view name, bool preload) {
   if (fastForward_.on && fastForward_.quiet) return;
   if (!effects_) return;
-  if (layer < 0 || layer >= 16) {
+  if (layer < 0 || layer >= kEffectLayerCount) {
     LogError("picture command: layer %d is outside 0..15", layer);
     return;
   }
@@ -54,7 +54,7 @@ void CGame::SetLayerRectangles(std::span<const int32_t> values) {
   // layer, source x, y, width, height, destination x, y, width, height. The destination is where the
   // layer ends up: it goes there at once, or glides there while an effect counts its frames.
   const int target = ScriptValueOr(values, 0, -1);
-  if (!effects_ || target < 0 || target >= 16 || values.size() < 7) {
+  if (!effects_ || target < 0 || target >= kEffectLayerCount || values.size() < 7) {
     LogError("layer rectangles: layer %d or %zu values refused", target, values.size());
     return;
   }
@@ -103,7 +103,7 @@ bool CGame::RestoreEffectLayers(std::span<const uint8_t> effect, std::span<const
 void CGame::SetHiddenLayerMask(int mask) {
   hiddenLayers_ = mask & 0xFFFF;
   if (effects_) {
-    for (int i = 0; i < 16; ++i) effects_->SetLayerVisible(i, (hiddenLayers_ >> i) & 1 ? 0 : 1);
+    for (int i = 0; i < kEffectLayerCount; ++i) effects_->SetLayerVisible(i, (hiddenLayers_ >> i) & 1 ? 0 : 1);
   }
   qvx::RequestFullRedraw();
 }

@@ -239,8 +239,8 @@ int CGame::PicturePercent() const {
 
 int CGame::ConfigValue(int parameter) const {
   if (systemFile_ == nullptr) return 0;
-  if (parameter >= 300 && parameter < 316) return systemFile_->GetInt(sysfile::kParams300 + 4 * (parameter - 300));
-  if (parameter >= 400 && parameter < 432) return systemFile_->GetInt(sysfile::kParams400 + 4 * (parameter - 400));
+  if (parameter >= 300 && parameter < 316) return systemFile_->GetInt(sysfile::Params300Offset(parameter));
+  if (parameter >= 400 && parameter < 432) return systemFile_->GetInt(sysfile::Params400Offset(parameter));
   return 0;
 }
 
@@ -350,7 +350,7 @@ void CGame::StartNewGame(bool stopMusic, int variable, int value) {
   SetBackScriptInUse(false);
   hiddenLayers_ = 0;
   if (effects_) {
-    for (int i = 0; i < 16; ++i) effects_->SetLayerVisible(i, 1);
+    for (int i = 0; i < kEffectLayerCount; ++i) effects_->SetLayerVisible(i, 1);
   }
   cutInMode_ = 0;
   ResetPlayState();
