@@ -1,10 +1,8 @@
 #include "persist/system_file.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
 #include "persist/save_folder.h"
@@ -199,7 +197,7 @@ void ShowSystemFileError(const std::string& folder, const char* tailUtf8) {
 
 }  // namespace
 
-CCommonSystemFile::CCommonSystemFile() {
+CCommonSystemFile::CCommonSystemFile(Clock* clock) : clock_(clock) {
   Reset();
   ComputeFlagLayout();
 }
@@ -228,28 +226,14 @@ void CCommonSystemFile::ComputeFlagLayout() {
   layout_.movieFlagsPerGroup = (256 / layout_.movieGroupCount) * 32;
 }
 
-SystemFileDateTime CCommonSystemFile::Now() const {
-  if (timeSource_) return timeSource_();
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  SystemFileDateTime result;
-  result.year = local.tm_year + 1900;
-  result.month = local.tm_mon + 1;
-  result.day = local.tm_mday;
-  result.dayOfWeek = local.tm_wday;
-  result.hour = local.tm_hour;
-  result.minute = local.tm_min;
-  result.second = local.tm_sec;
-  result.millisecond = static_cast<int>(millis < 0 ? millis + 1000 : millis);
-  return result;
+LocalDateTime CCommonSystemFile::Now() const {
+  if (clock_ != nullptr) return clock_->LocalTime();
+  return SystemClock().LocalTime();
 }
 
 void CCommonSystemFile::WriteDateTime(std::vector<uint8_t>* image) const {
-  SystemFileDateTime now = Now();
-  const int values[8] = {now.year, now.month, now.day, now.dayOfWeek, now.hour, now.minute, now.second,
+  LocalDateTime now = Now();
+  const int values[8] = {now.year, now.month, now.day, now.weekday, now.hour, now.minute, now.second,
                          now.millisecond};
   for (int i = 0; i < 8; ++i) WriteI32(image, kSaveDateTime + 4 * static_cast<size_t>(i), values[i]);
 }
@@ -519,9 +503,9 @@ void CCommonSystemFile::CreateUniqueId(bool keepExisting) {
   if (keepExisting && std::any_of(id, id + 16, [](uint8_t b) { return b != 0; })) return;
   if (RandomUuid(id)) return;
   // No random source: the local time as eight 16-bit values.
-  SystemFileDateTime now = Now();
+  LocalDateTime now = Now();
   const int values[8] = {now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond,
-                         now.dayOfWeek};
+                         now.weekday};
   for (int i = 0; i < 8; ++i) {
     id[2 * i] = static_cast<uint8_t>(values[i]);
     id[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);

@@ -4,10 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/clock.h"
 
 namespace qvx {
 
@@ -70,12 +71,6 @@ constexpr size_t Params400Offset(int parameter) { return kParams400 + 4 * static
 constexpr int kGameMouseModeParameter = 406;
 }  // namespace sysfile
 
-// Local date and time as the settings record stores it.
-struct SystemFileDateTime {
-  int year = 0, month = 0, day = 0, dayOfWeek = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-};
-using SystemFileTimeSource = std::function<SystemFileDateTime()>;
-
 // Flag counts derived from the game's script count, picture-list count and movie-group count.
 struct SystemFileLayout {
   int scriptCount = 64;
@@ -89,7 +84,8 @@ struct SystemFileLayout {
 
 class CCommonSystemFile {
  public:
-  CCommonSystemFile();
+  // The clock gives the date and time fields; without one they take the machine's local time.
+  explicit CCommonSystemFile(Clock* clock = nullptr);
   virtual ~CCommonSystemFile();
 
   // Counts set by the main control before loading; they are clamped to their ranges.
@@ -108,8 +104,8 @@ class CCommonSystemFile {
   // Why the last LoadFromBytes refused its input (for diagnostics and tests).
   const std::string& LastLoadError() const { return lastLoadError_; }
 
-  // The clock for the date and time fields (tests use a fixed one). Empty: the local time.
-  void SetTimeSource(SystemFileTimeSource source) { timeSource_ = std::move(source); }
+  // The clock for the date and time fields written from now on (the game's, or a fixed one in tests).
+  void SetClock(Clock* clock) { clock_ = clock; }
 
   void GetWindowPosition(int* x, int* y) const;
 
@@ -146,13 +142,13 @@ class CCommonSystemFile {
   std::string FilePath() const;
 
  private:
-  SystemFileDateTime Now() const;
+  LocalDateTime Now() const;
   void WriteDateTime(std::vector<uint8_t>* image) const;
   void TerminateNames();
 
   std::vector<uint8_t> image_;
   SystemFileLayout layout_;
-  SystemFileTimeSource timeSource_;
+  Clock* clock_ = nullptr;
   std::string lastLoadError_;
   // The file in the save folder existed but could not be read: the next Save sets it aside first
   // instead of replacing it, so nothing the player had is lost to a passing read error.

@@ -1,7 +1,5 @@
 #include "shell/game.h"
 
-#include <ctime>
-
 #include "graphics/picture.h"
 #include "graphics/picture_resources.h"
 #include "graphics/graphics_startup.h"
@@ -80,13 +78,11 @@ bool CGame::Setup() {
   gameList_.Load("init\\game.xtx");
   errorLogOn_ = GameInt("errorLogFlag", 0) != 0;
   if (errorLogOn_) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    LocalDateTime now = LocalTime();
     // "%d年%d月%d日%d時%d分%d秒.txt"
     char name[128];
     std::snprintf(name, sizeof name, "%d\x94\x4e%d\x8c\x8e%d\x93\xfa%d\x8e\x9e%d\x95\xaa%d\x95\x62.txt",
-                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+                  now.year, now.month, now.day, now.hour, now.minute, now.second);
     errorLogName_ = name;
   }
 

@@ -251,6 +251,8 @@ class CGame : public CGameCallBack,
   // Pictures per picture list (token counts of "spt\cglistNN.xtx").
   const std::vector<int>& GetPictureListSizes() const { return pictureListSizes_; }
   int ConfigValue(int parameter) const override;
+  // The platform's clock: the real local time, or the virtual one of a headless run.
+  LocalDateTime LocalTime() const override;
 
   // Services of later subsystems. Until those land these are seams that do nothing (see each).
   void PlaySystemSound(int number, int setting) override;

@@ -244,6 +244,11 @@ int CGame::ConfigValue(int parameter) const {
   return 0;
 }
 
+LocalDateTime CGame::LocalTime() const {
+  if (platform_.clock) return platform_.clock->LocalTime();
+  return SystemClock().LocalTime();
+}
+
 void CGame::OnSystemCall(int32_t key, std::span<const int32_t> args) {
   StopFastForward();
   for (const SystemCommand& command : systemCommands_) {

@@ -128,8 +128,8 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options)
   if (scripts == 0) scripts = 64;
   scriptCount_ = scripts;
 
-  // 6. The system file, laid out for this game's counts.
-  systemFile_ = new CCommonSystemFile();
+  // 6. The system file, laid out for this game's counts; its dates come from the platform's clock.
+  systemFile_ = new CCommonSystemFile(platform_.clock.get());
   ownsSystemFile_ = true;
   systemFile_->SetScriptCount(scriptCount_);
   systemFile_->SetPictureListCount(pictureListCount_);

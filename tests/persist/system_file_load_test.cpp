@@ -284,13 +284,13 @@ TEST(SystemFileLoad, AFileThatCannotBeReadIsNotOverwrittenButSetAsideOnSave) {
 
 TEST(SystemFileSave, CounterAndDateChangeWithEverySave) {
   testing::SaveTestFolder folder;
-  CCommonSystemFile file;
-  int second = 1;
-  file.SetTimeSource([&] { return testing::FixedTime(second); });
+  VirtualClock clock;
+  ASSERT_TRUE(clock.SetLocalTime(testing::FixedTime(1)));
+  CCommonSystemFile file(&clock);
   ASSERT_TRUE(file.Save(false));
   EXPECT_EQ(file.GetInt(sysfile::kSaveCounter), 1);
   EXPECT_EQ(file.GetInt(sysfile::kSaveDateTime + 24), 1);
-  second = 2;
+  clock.Advance(1000);
   ASSERT_TRUE(file.Save(false));
   EXPECT_EQ(file.GetInt(sysfile::kSaveCounter), 2);
   EXPECT_EQ(file.GetInt(sysfile::kSaveDateTime + 24), 2);

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "persist/system_file.h"
 #include "script/script_assembler.h"
 #include "modes/common_general.h"
 #include "shell/game.h"
+#include "headless_run.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -86,6 +88,55 @@ TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
   int64_t result = 0;
   game->WindowProc({win::WM_CLOSE, 0, 0}, &result);
   EXPECT_EQ(systemFile_.GetGameWideVariable(50), 43);
+}
+
+TEST_F(GameScriptTest, DateVariablesReadThePlatformClock) {
+  // Variables 0..7 are the date and time system variables; each frame the control script copies
+  // them into 100..107.
+  std::string names = "systemyear systemmonth systemday systemhour systemminute systemsecond systemweek "
+                      "systemmillisecond";
+  for (char& c : names) c = static_cast<char>(c ^ kListMask);
+  folder_.WriteBytes("spt/var.fxf", names);
+  ScriptAssembler a;
+  int loop = a.Label();
+  for (int n = 0; n < 8; ++n) {
+    a.Statement(a.Expression({ExprToken::Word(a.Variable(100 + n)[0]), ExprToken::Word(a.Variable(n)[0]),
+                              ExprOp::kAssign}));
+  }
+  a.Wait(1);
+  a.Jump(loop);
+  WriteControlScript(a);
+  auto* clock = dynamic_cast<VirtualClock*>(platform_->clock.get());
+  ASSERT_NE(clock, nullptr);
+  ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 5, 4, 0}));
+
+  auto game = StartGame();
+  auto copied = [&] {
+    std::array<int32_t, 8> values{};
+    for (int n = 0; n < 8; ++n) values[n] = game->GetVariable(100 + n);
+    return values;
+  };
+  game->FrameStep(50);
+  EXPECT_EQ(copied(), (std::array<int32_t, 8>{2031, 8, 9, 7, 6, 5, 6, 4}));  // a Saturday
+  // Virtual time moves the seconds and milliseconds on, and nothing else does.
+  clock->Advance(1996);
+  game->FrameStep(50);
+  EXPECT_EQ(copied(), (std::array<int32_t, 8>{2031, 8, 9, 7, 6, 7, 6, 0}));
+  game->FrameStep(50);
+  EXPECT_EQ(copied(), (std::array<int32_t, 8>{2031, 8, 9, 7, 6, 7, 6, 0}));
+}
+
+TEST_F(GameScriptTest, ErrorLogIsNamedAfterThePlatformClock) {
+  folder_.WriteList("init/game.xtx", "frameTime 50\nerrorLogFlag 1\n");
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  auto* clock = dynamic_cast<VirtualClock*>(platform_->clock.get());
+  ASSERT_NE(clock, nullptr);
+  ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 5, 4, 0}));
+  auto game = StartGame();
+  game->WriteErrorLog("checked");
+  EXPECT_EQ(testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt"), "checked\r\n");
 }
 
 TEST_F(GameScriptTest, FunctionsByName) {
