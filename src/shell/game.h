@@ -1,5 +1,5 @@
-// The game object: holds the running game (screen, pictures, modes, input, and the objects of the
-// later subsystems as they arrive), builds it in a fixed order, and runs one frame step per loop turn.
+// The game object: holds the running game (screen, pictures, effect layers, scripts, sound, fonts,
+// floating layers, modes and input), builds it in a fixed order, and runs one frame step per loop turn.
 #pragma once
 
 #include <array>
@@ -95,9 +95,9 @@ class CGame : public CGameCallBack,
   bool IsClassDisabled(int id) const { return IsValidModeId(id) && classDisabled_[id]; }
   bool IsProvidedElsewhere(int id) const { return IsValidModeId(id) && providedElsewhere_[id]; }
   // Extension modes: 100 x 32 entries of (mode id x 256 + flags), read and written as one block.
-  const std::array<int32_t, kModeTableSize * 32>& GetExtensionTable() const { return extensionTable_; }
+  const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& GetExtensionTable() const { return extensionTable_; }
   // A restored table is checked: entries naming a mode outside 1..99 are dropped (logged).
-  void SetExtensionTable(const std::array<int32_t, kModeTableSize * 32>& table);
+  void SetExtensionTable(const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& table);
   // Installs a mode object (tests and derived games; the built-in modes are created by the game).
   void SetModeObject(int id, std::unique_ptr<CCommonGeneral> mode);
 
@@ -254,7 +254,7 @@ class CGame : public CGameCallBack,
   // The platform's clock: the real local time, or the virtual one of a headless run.
   LocalDateTime LocalTime() const override;
 
-  // Services of later subsystems. Until those land these are seams that do nothing (see each).
+  // Sound, music and the back script, as the modes ask for them.
   void PlaySystemSound(int number, int setting) override;
   void PlayMusic(int number, int loop, int volume, int fadeIn) override;
   void StopMusic(int fade) override;
@@ -310,7 +310,14 @@ class CGame : public CGameCallBack,
 
  private:
   int GameInt(const char* key, int defaultValue) const;
+  // Setup's parts, in the order Setup calls them.
+  void OpenErrorLog();
+  void ReadTimingAndKeySettings();
   void ReadModeClassSettings();
+  void ResetModeTable();
+  bool SetupScreen();
+  void SetupFrameSkip();
+  void SetupBossScreen();
   void CreateModes();
   void LatchInput();
   void Present();
@@ -341,7 +348,7 @@ class CGame : public CGameCallBack,
   std::array<std::unique_ptr<CCommonGeneral>, kModeTableSize> modes_;
   std::array<bool, kModeTableSize> classDisabled_{};
   std::array<bool, kModeTableSize> providedElsewhere_{};
-  std::array<int32_t, kModeTableSize * 32> extensionTable_{};
+  std::array<int32_t, kModeTableSize * extension::kEntriesPerMode> extensionTable_{};
   int currentMode_ = mode::kNothing;
   int nextMode_ = -1;
 
@@ -392,7 +399,7 @@ class CGame : public CGameCallBack,
   std::vector<std::string> debugLines_;
   CPrintDebugParam debugParam_;
 
-  // State of later subsystems' seams.
+  // Music, back script and quitting.
   int playingMusic_ = -1;
   bool backScriptInUse_ = false;
   int defaultMusicFadeIn_ = 0;

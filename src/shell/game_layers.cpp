@@ -1,5 +1,5 @@
 // The game's side of the effect layers: the picture and rectangle commands, the layer passes of the
-// frame step, the back script's and the modes' drawing seams, and the checkpoint for saves.
+// frame step, the drawing the back script and the modes ask for, and the checkpoint for saves.
 #include <algorithm>
 
 #include "effects/effect_system.h"

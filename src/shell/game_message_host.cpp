@@ -37,8 +37,8 @@ MessageInput GameMessageHost::ReadInput() {
   input.leftHeld = mouse->IsHeld(0);
   input.rightHeld = mouse->IsHeld(1);
   input.wheel = game_->GetWheelLock() > 0 ? 0 : mouse->GetWheel();
-  input.enter = game_->IsKeyPressed(13);
-  input.space = game_->IsKeyPressed(32);
+  input.enter = game_->IsKeyPressed(game_key::kEnter);
+  input.space = game_->IsKeyPressed(game_key::kSpace);
   input.keyA = game_->IsKeyPressed('A');
   input.hideButton = hideButton_ >= 0 && hideButton_ < kMouseButtons && mouse->IsPressed(hideButton_);
   return input;

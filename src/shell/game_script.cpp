@@ -45,7 +45,7 @@ void CGame::SetupScripts() {
   mustSetCgFlag_ = SettingOr(gameList_, "mustSetCGFlag", 1);
   mustSetFilmFlag_ = SettingOr(gameList_, "mustSetFilmFlag", 1);
 
-  // 9. The four interpreters with the control script.
+  // The four interpreters with the control script.
   if (noScriptFlag_ == 0) {
     std::array<int, ScriptLayers::kLayerCount> capacities = {
         ScriptCapacityFromSetting(SettingOr(gameList_, "controlScriptSize", 64)),
@@ -61,12 +61,12 @@ void CGame::SetupScripts() {
     if (traceHook_) scriptLayers_->SetTraceHook(traceHook_.get());
   }
 
-  // 10. Variables.
+  // Variables.
   if (varInitFlag_ != 0) variables_.LoadInitialValues();
   variables_.LoadNames();
   if (systemFile_ != nullptr) variables_.LoadGameWide(*systemFile_);
 
-  // 11. Script-side lists.
+  // Script-side lists.
   LoadScriptLists();
   if (SettingOr(gameList_, "noSceneListFlag", 0) == 0) LoadSceneList();
   LoadPictureLists();
