@@ -80,6 +80,12 @@ def main():
             if name in ("plain_mask", "rowcoded", "jpeg444"):
                 with open(out, "rb") as f, open(os.path.join(pack_src, name.upper() + ".dwq"), "wb") as g:
                     g.write(f.read())
+        # A PNG payload whose header states another size: the picture takes the PNG's own.
+        with open(os.path.join(dwq_dir, "png.dwq"), "rb") as f:
+            differs = bytearray(f.read())
+        struct.pack_into("<ii", differs, 36, 99, -3)
+        with open(os.path.join(dwq_dir, "png_header_size_differs.dwq"), "wb") as f:
+            f.write(differs)
         subprocess.run([qvxpack, "pack", pack_src, os.path.join(tmp, "seed")], check=True)
         with open(os.path.join(tmp, "seed.gtb"), "rb") as f, open(os.path.join(pack_dir, "packed.gtb"), "wb") as g:
             g.write(f.read())
