@@ -106,12 +106,41 @@ struct BlockSpan {
   size_t size = 0;
 };
 
-// Checks a file image before anything is taken from it. The block count, every present block's id,
-// name and size, and that each block lies inside the file. A block may be shorter than its place in
-// the image (its missing tail keeps the defaults) or longer (the excess is skipped), as files of
-// other versions can be; a block shorter than its header, or one that runs past the end of the file,
-// is damage.
-bool CheckFile(const uint8_t* data, size_t size, int* blockCount, BlockSpan spans[kBlockCount], std::string* why) {
+// The name in a block header as a writer meant it: the bytes before the first zero byte, without the
+// trailing spaces. Files pad the name with spaces, with zero bytes, or with both.
+std::string_view NameInHeader(const uint8_t* field) {
+  const char* text = reinterpret_cast<const char*>(field);
+  size_t length = strnlen(text, kBlockNameSize);
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return std::string_view(text, length);
+}
+
+// Bytes from a file in a form fit for a log line: printable ASCII as it is, anything else as \xNN.
+std::string PrintableBytes(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out.push_back(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    }
+  }
+  return out;
+}
+
+// Checks a file image before anything is taken from it and finds where its blocks lie. The blocks
+// are found by position and size, as the format is read: block i starts where block i - 1 ends. A
+// block may be shorter than its place in the image (its missing tail keeps the defaults) or longer
+// (the excess is skipped), as files of other versions can be. Damage, which refuses the file: a
+// block shorter than its header, one that runs past the end of the file, a block count of 0. A
+// block id or name other than the standard one, or a block count above ten (the ten known blocks are
+// read, anything after them is left alone), is only reported in `warnings`.
+bool CheckFile(const uint8_t* data, size_t size, int* blockCount, BlockSpan spans[kBlockCount],
+               std::vector<std::string>* warnings, std::string* why) {
   size_t position = 0;
   int count = 1;
   for (int i = 0; i < count; ++i) {
@@ -131,23 +160,26 @@ bool CheckFile(const uint8_t* data, size_t size, int* blockCount, BlockSpan span
       *why = std::string("block ") + block.name + " runs past the end of the file";
       return false;
     }
-    if (ReadU32(header + 4) != block.id) {
-      *why = std::string("block ") + block.name + " has the wrong id";
-      return false;
+    const uint32_t id = ReadU32(header + 4);
+    if (id != block.id) {
+      warnings->push_back(std::string("block ") + block.name + " has id " + std::to_string(id) + " instead of " +
+                          std::to_string(block.id));
     }
-    uint8_t name[kBlockNameSize];
-    BlockName(block, name);
-    if (std::memcmp(header + kBlockNameOffset, name, kBlockNameSize) != 0) {
-      *why = std::string("block ") + block.name + " has the wrong name";
-      return false;
+    const std::string_view name = NameInHeader(header + kBlockNameOffset);
+    if (name != block.name) {
+      warnings->push_back(std::string("block ") + block.name + " is named \"" + PrintableBytes(name) + "\"");
     }
     if (i == 0) {
-      uint32_t n = ReadU32(header + kBlockHeaderSize);
-      if (n < 1 || n > static_cast<uint32_t>(kBlockCount)) {
-        *why = "the block count " + std::to_string(n) + " is outside 1.." + std::to_string(kBlockCount);
+      const uint32_t n = ReadU32(header + kBlockHeaderSize);
+      if (n < 1) {
+        *why = "the block count is 0";
         return false;
       }
-      count = static_cast<int>(n);
+      if (n > static_cast<uint32_t>(kBlockCount)) {
+        warnings->push_back("the block count is " + std::to_string(n) + "; the " + std::to_string(kBlockCount) +
+                            " known blocks are read");
+      }
+      count = static_cast<int>(std::min(n, static_cast<uint32_t>(kBlockCount)));
     }
     spans[i].fileOffset = position;
     spans[i].size = static_cast<size_t>(declared);
@@ -274,10 +306,14 @@ void CCommonSystemFile::Reset() {
 
 bool CCommonSystemFile::LoadFromBytes(const uint8_t* data, size_t size) {
   lastLoadError_.clear();
+  lastLoadWarnings_.clear();
   int count = 0;
   BlockSpan spans[kBlockCount];
   if (data == nullptr) size = 0;
-  if (!CheckFile(data, size, &count, spans, &lastLoadError_)) return false;
+  if (!CheckFile(data, size, &count, spans, &lastLoadWarnings_, &lastLoadError_)) {
+    lastLoadWarnings_.clear();
+    return false;
+  }
 
   Reset();
   for (int i = 0; i < count; ++i) {
@@ -347,6 +383,11 @@ bool CCommonSystemFile::Load(bool showError) {
     }
     Save(false);
     return false;
+  }
+  if (!lastLoadWarnings_.empty()) {
+    std::string all;
+    for (const std::string& warning : lastLoadWarnings_) all += (all.empty() ? "" : "; ") + warning;
+    LogWarning("the system file %s: %s; read by position and size", source.c_str(), all.c_str());
   }
   return true;
 }

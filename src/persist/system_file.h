@@ -99,10 +99,14 @@ class CCommonSystemFile {
   virtual void Reset();
 
   // Checks a whole file image and, only when it is sound, resets and takes its blocks. False (the
-  // image unchanged) for a damaged file. Used by Load; also the entry point of the loader's fuzz test.
+  // image unchanged) for a damaged file. The blocks are found by position and size: a block name or id
+  // other than the standard one, or a block count above ten, is a warning, not damage. Used by Load;
+  // also the entry point of the loader's fuzz test.
   bool LoadFromBytes(const uint8_t* data, size_t size);
   // Why the last LoadFromBytes refused its input (for diagnostics and tests).
   const std::string& LastLoadError() const { return lastLoadError_; }
+  // What the last LoadFromBytes found odd but read anyway, one line each (Load logs them).
+  const std::vector<std::string>& LastLoadWarnings() const { return lastLoadWarnings_; }
 
   // The clock for the date and time fields written from now on (the game's, or a fixed one in tests).
   void SetClock(Clock* clock) { clock_ = clock; }
@@ -150,6 +154,7 @@ class CCommonSystemFile {
   SystemFileLayout layout_;
   Clock* clock_ = nullptr;
   std::string lastLoadError_;
+  std::vector<std::string> lastLoadWarnings_;
   // The file in the save folder existed but could not be read: the next Save sets it aside first
   // instead of replacing it, so nothing the player had is lost to a passing read error.
   bool setAsideBeforeSave_ = false;
