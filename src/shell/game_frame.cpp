@@ -108,9 +108,12 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   Trace("end-input");
   ComputeFloatingLayers();
 
-  // 10. Effect layers compute and draw.
+  // 10. Effect layers compute and draw. A mode that lays its parts between the passes (the message
+  // and choice modes) draws layer 15 itself; during its fades the frame step draws it as for any mode.
   Trace("effects");
-  RunEffectLayers(layerFrames_, false);
+  const CCommonGeneral* drawing = GetMode(currentMode_);
+  const bool modeDrawsUpper = drawing != nullptr && drawing->GetFadePhase() == 0 && drawing->DrawsUpperLayer();
+  RunEffectLayers(layerFrames_, false, !modeDrawsUpper);
   AfterEffectLayers();
 
   // 11. The current mode draws, then the extensions that draw with it.
