@@ -269,6 +269,8 @@ class CGame : public CGameCallBack,
   int RunBackScript(bool loop) override;
   void DrawBackScript() override;
   void DrawEffectTransition(int transition, int step, int steps) override;
+  // The effect layers' upper pass (layer 15), for the modes that draw it over their own parts.
+  void DrawUpperEffectLayer();
   void ComputeFloatingLayers() override;
   void DrawMessageCursor();
   void ApplyWindowDesign();
@@ -505,7 +507,9 @@ class CGame : public CGameCallBack,
   int layerFrames_ = 1;  // frames the layers advance this frame step
   // The layer passes of a frame: advance, update, move, finish, redraw check; pass 0 when the frame
   // is presented whole (or always with drawAll), then pass 1.
-  void RunEffectLayers(int frames, bool drawAll);
+  // The effect layers advance and draw: layers 0 to 14 (on whole frames, or always with drawAll),
+  // then layer 15 unless the mode draws it over its own parts.
+  void RunEffectLayers(int frames, bool drawAll, bool drawUpper);
   void SetLayerRectangles(std::span<const int32_t> values);
   std::string voiceName_;
   std::array<std::string, 2> debugLabels_;
@@ -536,6 +540,7 @@ class CGame : public CGameCallBack,
   // The frame step's parts, in the order FrameStep calls them.
   void BeginFrameTiming(int elapsed);
   void CalculateModes();
+  void ComposeEffectLayers();
   void PrintModes();
   // Everything drawn over the modes: notice, window buttons, message cursor, game mouse, then the
   // mode's post-exit hooks, the boss screen and the debug overlays.

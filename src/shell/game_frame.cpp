@@ -70,9 +70,7 @@ int CGame::FrameStep(uint32_t elapsedMs) {
   EndInputFrame();
   Trace("end-input");
   ComputeFloatingLayers();
-  Trace("effects");
-  RunEffectLayers(layerFrames_, false);
-  AfterEffectLayers();
+  ComposeEffectLayers();
   PrintModes();
   DrawOverlays();
 
@@ -116,6 +114,16 @@ void CGame::CalculateModes() {
     if (m != nullptr && m->CanCalculateAsExtension(force)) m->Calculate();
   }
   AfterExtensionCalculate();
+}
+
+// A mode that lays its parts between the layer passes (the message and choice modes) draws layer 15
+// itself; during its fades the frame step draws it as for any mode.
+void CGame::ComposeEffectLayers() {
+  Trace("effects");
+  const CCommonGeneral* drawing = GetMode(currentMode_);
+  const bool modeDrawsUpper = drawing != nullptr && drawing->GetFadePhase() == 0 && drawing->DrawsUpperLayer();
+  RunEffectLayers(layerFrames_, false, !modeDrawsUpper);
+  AfterEffectLayers();
 }
 
 void CGame::PrintModes() {

@@ -67,7 +67,7 @@ void CGame::SetLayerRectangles(std::span<const int32_t> values) {
   qvx::RequestFullRedraw();
 }
 
-void CGame::RunEffectLayers(int frames, bool drawAll) {
+void CGame::RunEffectLayers(int frames, bool drawAll, bool drawUpper) {
   if (!effects_) return;
   effects_->AdvanceLayers(frames);
   effects_->UpdateLayerEffects();
@@ -76,10 +76,14 @@ void CGame::RunEffectLayers(int frames, bool drawAll) {
   effects_->CheckLayerRedraw();
   // A static scene is drawn only on frames presented whole.
   if (drawAll || IsFullRedraw()) effects_->DrawLayers(0, 1);
-  effects_->DrawLayers(1, 1);
+  if (drawUpper) DrawUpperEffectLayer();
 }
 
-void CGame::DrawEffectLayers(int steps) { RunEffectLayers(std::max(steps, 0), true); }
+void CGame::DrawUpperEffectLayer() {
+  if (effects_) effects_->DrawLayers(1, 1);
+}
+
+void CGame::DrawEffectLayers(int steps) { RunEffectLayers(std::max(steps, 0), true, true); }
 
 void CGame::DrawEffectTransition(int transition, int step, int steps) {
   if (!effects_) return;
