@@ -80,6 +80,12 @@ def main():
             if name in ("plain_mask", "rowcoded", "jpeg444"):
                 with open(out, "rb") as f, open(os.path.join(pack_src, name.upper() + ".dwq"), "wb") as g:
                     g.write(f.read())
+        # A PNG payload whose header states another size: the picture takes the PNG's own.
+        with open(os.path.join(dwq_dir, "png.dwq"), "rb") as f:
+            differs = bytearray(f.read())
+        struct.pack_into("<ii", differs, 36, 99, -3)
+        with open(os.path.join(dwq_dir, "png_header_size_differs.dwq"), "wb") as f:
+            f.write(differs)
         subprocess.run([qvxpack, "pack", pack_src, os.path.join(tmp, "seed")], check=True)
         with open(os.path.join(tmp, "seed.gtb"), "rb") as f, open(os.path.join(pack_dir, "packed.gtb"), "wb") as g:
             g.write(f.read())
@@ -88,6 +94,10 @@ def main():
         "two_byte_names.gtb": index([(b"a", 0), (b"\x82\xa0\x82\xa2", 10), (b"\x88\x9f", 900)]),
         "unsorted.gtb": index([(b"b", 0), (b"a", 5)]),
         "offsets_down.gtb": index([(b"a", 50), (b"b", 5)]),
+        "reversed.gtb": index([(b"e", 40), (b"d", 30), (b"c", 20), (b"b", 10), (b"a", 0)]),
+        "repeated_and_empty.gtb": index([(b"", 0), (b"a", 0), (b"a", 7), (b"c", 7), (b"c", 3)]),
+        "name_outside.gtb": index([(b"a", 0), (b"b", 9)])[:4] + struct.pack("<I", 0x1000) + index([(b"a", 0), (b"b", 9)])[8:],
+        "offset_past_2gib.gtb": index([(b"a", 0), (b"b", 0x90000000), (b"c", 12)]),
         "zero_count.gtb": struct.pack("<i", 0),
         "huge_count.gtb": struct.pack("<i", 0x7FFFFFFF) + b"\0" * 12,
     }

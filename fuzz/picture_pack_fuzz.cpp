@@ -1,35 +1,62 @@
-// Parses arbitrary bytes as a picture pack index; an accepted index must hold what the lookup
-// relies on (sorted names, ascending offsets) and find every one of its names. The same bytes are
-// also taken as a picture name for the pack selection and base-name rules.
+// Parses arbitrary bytes as a picture pack index, once without and once with a size of the pack
+// data. An accepted index must hold what the lookup relies on: a usable entry, names inside the
+// index, an entry outside the pack data never found, sizes that stop at the next higher offset, and
+// a lookup that only returns entries of the name asked for and, in a sorted index, finds every
+// usable name. The same bytes are also taken as a picture name for the pack selection and base-name
+// rules.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "graphics/picture_pack.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void CheckIndex(const uint8_t* data, size_t size, std::optional<uint64_t> dataBytes) {
   std::string error;
-  std::optional<qvx::PackIndex> index = qvx::PackIndex::Parse(std::vector<uint8_t>(data, data + size), &error);
-  if (index) {
-    if (index->count() < 1) __builtin_trap();
-    std::string_view previous;
-    uint32_t previousOffset = 0;
-    for (int i = 0; i < index->count(); ++i) {
-      qvx::PackEntry e = index->entry(i);
-      if (e.name.empty() || e.name.size() > qvx::kPackMaxNameBytes) __builtin_trap();
-      if (i > 0 && !(previous < e.name)) __builtin_trap();
-      if (e.dataOffset < previousOffset) __builtin_trap();
-      if (index->Find(e.name) != i) __builtin_trap();
-      if ((i + 1 < index->count()) != e.size.has_value()) __builtin_trap();
-      previous = e.name;
-      previousOffset = e.dataOffset;
-    }
-    if (index->Find("") != -1) __builtin_trap();
-  } else if (error.empty()) {
-    __builtin_trap();
+  std::optional<qvx::PackIndex> index =
+      qvx::PackIndex::Parse(std::vector<uint8_t>(data, data + size), &error, dataBytes);
+  if (!index) {
+    if (error.empty()) __builtin_trap();
+    return;
   }
+  if (index->count() < 1) __builtin_trap();
+  bool sorted = true, anyUsable = false;
+  for (int i = 0; i < index->count(); ++i) {
+    const qvx::PackEntry e = index->entry(i);
+    if (e.name.size() >= size) __builtin_trap();
+    if (i > 0 && !(index->entry(i - 1).name < e.name)) sorted = false;
+    if (e.outsidePack) {
+      if (e.size) __builtin_trap();
+      continue;
+    }
+    anyUsable = true;
+    if (e.dataOffset > static_cast<uint32_t>(INT32_MAX)) __builtin_trap();
+    if (dataBytes && e.dataOffset >= *dataBytes) __builtin_trap();
+    if (e.size && (*e.size == 0 || uint64_t{e.dataOffset} + *e.size > static_cast<uint64_t>(INT32_MAX))) {
+      __builtin_trap();
+    }
+  }
+  if (!anyUsable) __builtin_trap();
+  for (int i = 0; i < index->count(); ++i) {
+    const qvx::PackEntry e = index->entry(i);
+    const int found = index->Find(e.name);
+    if (found >= 0 && (index->entry(found).name != e.name || index->entry(found).outsidePack)) __builtin_trap();
+    if (sorted && !e.outsidePack && found != i) __builtin_trap();
+  }
+  if (sorted && index->report().unreachableNames != 0) __builtin_trap();
+  const int empty = index->Find("");
+  if (empty >= 0 && !index->entry(empty).name.empty()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckIndex(data, size, std::nullopt);
+  CheckIndex(data, size, uint64_t{size} * 8);
 
   const std::string_view name(reinterpret_cast<const char*>(data), size);
   const int slot = qvx::SelectPackSlot(name);

@@ -2,7 +2,8 @@
 """Writes the seed corpus of the system file fuzz target into fuzz/corpus/system_file/.
 
 Run from anywhere: python3 fuzz/system_file_corpus.py. The files are small variations of a default
-system file: whole, cut short, fewer blocks, odd block sizes and a few damaged ones.
+system file: whole, cut short, fewer blocks, odd block sizes, other block names, ids and counts (read
+with a warning) and a few damaged ones.
 """
 import os
 import struct
@@ -77,6 +78,8 @@ def main():
     seeds["size_past_end.sav"] = damaged(57376, "<I", 5000)
     seeds["size_below_header.sav"] = damaged(34912, "<I", 8)
     seeds["bad_block_name.sav"] = damaged(35456 + 16, "<B", ord("X"))
+    seeds["block_count_zero.sav"] = damaged(32, "<I", 0)
+    seeds["zero_padded_names.sav"] = b"".join(b[:16] + b[16:32].rstrip(b" \0").ljust(16, b"\0") + b[32:] for b in blocks)
     for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -8,6 +8,19 @@ namespace qvx {
 
 constexpr int kMouseButtons = 3;  // left, right, middle
 
+// The game's own key numbers: besides the virtual-key codes, IsKeyPressed answers these for the keys
+// the modes move and confirm with.
+namespace game_key {
+constexpr int kEnter = 13;
+constexpr int kPageDown = 26;
+constexpr int kPageUp = 27;
+constexpr int kLeft = 28;
+constexpr int kRight = 29;
+constexpr int kUp = 30;
+constexpr int kDown = 31;
+constexpr int kSpace = 32;
+}  // namespace game_key
+
 class CMouseStatus {
  public:
   void SetPosition(int x, int y) {

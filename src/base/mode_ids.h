@@ -41,4 +41,15 @@ constexpr int kMiniGame = 40;
 
 constexpr bool IsValidModeId(int id) { return id >= 1 && id < kModeTableSize; }
 
+// The extension-mode table: 32 entries per owning mode, each the extension mode's id x 256 plus
+// flag bits saying when the extension runs with its owner.
+namespace extension {
+constexpr int kEntriesPerMode = 32;
+constexpr int kIdShift = 8;
+constexpr int kCalculates = 2;       // computes together with the owning mode
+constexpr int kPrints = 4;           // draws together with it
+constexpr int kForceCalculate = 32;  // with kCalculates: even while the extension is fading
+constexpr int kForcePrint = 64;      // with kPrints: the same for drawing
+}  // namespace extension
+
 }  // namespace qvx

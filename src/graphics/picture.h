@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "graphics/basic_blitters.h"
 
@@ -47,6 +48,8 @@ class CPicture {
   // (logged). A failed load forgets the name, so a retry reads again. keep8Bit keeps 8-bit bitmap
   // payloads as palette indexes.
   int LoadDWQ(const char* name, bool keep8Bit = false, const char* folder = nullptr);
+  // LoadDWQ of a system picture: "sys\\<name>".
+  int LoadSystemPicture(std::string_view name);
   // Loads a .dwq image that is already open (tools, tests, fuzzing). Sets no name.
   int LoadFromSource(PictureSource& source, bool keep8Bit = false);
   int LoadFromMemory(std::span<const uint8_t> dwq, bool keep8Bit = false);

@@ -46,6 +46,11 @@ uint64_t MaxCodedBytes(uint64_t count) { return 2 * count + 16; }
 
 }  // namespace
 
+int CPicture::LoadSystemPicture(std::string_view name) {
+  const std::string path = "sys\\" + std::string(name);
+  return LoadDWQ(path.c_str());
+}
+
 int CPicture::LoadDWQ(const char* name, bool keep8Bit, const char* folder) {
   if (name == nullptr || *name == '\0') return 0;
   if (name_ == name) return 1;
@@ -279,9 +284,13 @@ int CPicture::LoadPngBody(PictureSource& source, int32_t headerWidth, int32_t he
     LogError("picture %s refused: PNG payload: %s", label, error.c_str());
     return 0;
   }
+  // The picture takes the PNG's own size; the header's is only a statement about it.
   const PngPayloadInfo& info = png.info();
   const int64_t height = headerHeight < 0 ? -int64_t{headerHeight} : int64_t{headerHeight};
-  if (info.width != headerWidth || info.height != height) return Refuse(label, "PNG size differs from the header");
+  if (info.width != headerWidth || info.height != height) {
+    LogWarning("picture %s: the header says %dx%d, the PNG payload is %dx%d; the PNG's size is used", label,
+               headerWidth, headerHeight, info.width, info.height);
+  }
   const bool was8Bit = is8Bit_;
   is8Bit_ = false;
   if (!Resize(info.width, info.height)) {

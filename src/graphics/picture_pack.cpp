@@ -31,6 +31,29 @@ void AppendU32(std::vector<uint8_t>* out, uint32_t v) {
 
 }  // namespace
 
+bool PackIndexReport::Clean() const {
+  return namesOutOfOrder == 0 && repeatedNames == 0 && emptyNames == 0 && offsetsBackwards == 0 &&
+         refusedEntries == 0 && unreachableNames == 0;
+}
+
+std::string PackIndexReport::Describe() const {
+  std::string text;
+  auto add = [&](int n, const char* one, const char* many) {
+    if (n == 0) return;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  add(namesOutOfOrder, "name out of order", "names out of order");
+  add(repeatedNames, "repeated name", "repeated names");
+  add(emptyNames, "empty name", "empty names");
+  add(offsetsBackwards, "data offset below the one before it", "data offsets below the one before them");
+  add(refusedEntries, "entry outside the index or the pack data (not used)",
+      "entries outside the index or the pack data (not used)");
+  add(unreachableNames, "name the lookup cannot reach (read from a lower level or a loose file)",
+      "names the lookup cannot reach (read from a lower level or a loose file)");
+  return text;
+}
+
 std::string_view PackKindOfSlot(int slot) {
   return slot >= 0 && slot < kPackSlotCount ? kPackSlots[slot].kind : std::string_view();
 }
@@ -76,7 +99,8 @@ std::string PackDataName(int slot, int level) {
   return "dwq\\" + std::string(PackKindOfSlot(slot)) + std::to_string(level) + ".gpk";
 }
 
-std::optional<PackIndex> PackIndex::Parse(std::vector<uint8_t> bytes, std::string* error) {
+std::optional<PackIndex> PackIndex::Parse(std::vector<uint8_t> bytes, std::string* error,
+                                          std::optional<uint64_t> dataBytes) {
   auto fail = [&](const char* reason) {
     *error = reason;
     return std::nullopt;
@@ -87,56 +111,107 @@ std::optional<PackIndex> PackIndex::Parse(std::vector<uint8_t> bytes, std::strin
   if (count < 1) return fail("index count is zero or negative");
   const int64_t nameArea = static_cast<int64_t>(kPackTableOffset) + count * static_cast<int64_t>(kPackEntryTableBytes);
   if (nameArea > static_cast<int64_t>(bytes.size())) return fail("index count larger than the file");
-  const uint8_t* nameOffsets = bytes.data() + kPackTableOffset;
-  const uint8_t* dataOffsets = nameOffsets + 4 * count;
-  const size_t areaSize = bytes.size() - static_cast<size_t>(nameArea);
-  const char* area = reinterpret_cast<const char*>(bytes.data() + nameArea);
-  std::string_view previousName;
-  uint32_t previousData = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    uint32_t nameOffset = ReadU32(nameOffsets + 4 * i);
-    if (nameOffset >= areaSize) return fail("name offset outside the name area");
-    const void* nul = std::memchr(area + nameOffset, 0, areaSize - nameOffset);
-    if (nul == nullptr) return fail("name not terminated");
-    std::string_view name(area + nameOffset, static_cast<size_t>(static_cast<const char*>(nul) - (area + nameOffset)));
-    if (name.empty() || name.size() > kPackMaxNameBytes) return fail("name empty or too long");
-    if (i > 0 && !(previousName < name)) return fail("names not sorted");
-    uint32_t dataOffset = ReadU32(dataOffsets + 4 * i);
-    if (dataOffset > static_cast<uint32_t>(INT32_MAX)) return fail("data offset out of range");
-    if (i > 0 && dataOffset < previousData) return fail("data offsets not ascending");
-    previousName = name;
-    previousData = dataOffset;
-  }
+
   PackIndex index;
   index.bytes_ = std::move(bytes);
-  index.count_ = static_cast<int>(count);
+  index.dataBytes_ = dataBytes;
+  index.nameArea_ = static_cast<size_t>(nameArea);
+  index.dataTable_ = kPackTableOffset + 4 * static_cast<size_t>(count);
+  PackIndexReport& report = index.report_;
+  const uint8_t* nameOffsets = index.bytes_.data() + kPackTableOffset;
+  const size_t areaSize = index.bytes_.size() - static_cast<size_t>(nameArea);
+  const uint8_t* area = index.bytes_.data() + nameArea;
+  index.kept_.reserve(static_cast<size_t>(count));
+  for (int64_t i = 0; i < count; ++i) {
+    const uint32_t nameOffset = ReadU32(nameOffsets + 4 * i);
+    if (nameOffset >= areaSize || std::memchr(area + nameOffset, 0, areaSize - nameOffset) == nullptr) {
+      ++report.refusedEntries;
+      continue;
+    }
+    index.kept_.push_back(static_cast<uint32_t>(i));
+  }
+
+  std::vector<uint32_t> usable;  // positions in kept_
+  for (int i = 0; i < index.count(); ++i) {
+    const std::string_view name = index.NameAt(i);
+    const uint32_t dataOffset = index.DataOffsetAt(i);
+    if (index.IsOutside(dataOffset)) {
+      ++report.refusedEntries;
+    } else {
+      usable.push_back(static_cast<uint32_t>(i));
+      index.offsetsAscending_.push_back(dataOffset);
+    }
+    if (name.empty()) ++report.emptyNames;
+    if (i > 0 && name < index.NameAt(i - 1)) ++report.namesOutOfOrder;
+    if (i > 0 && dataOffset < index.DataOffsetAt(i - 1)) ++report.offsetsBackwards;
+  }
+  if (usable.empty()) return fail("no entry lies inside the index and the pack data");
+  std::sort(index.offsetsAscending_.begin(), index.offsetsAscending_.end());
+  index.offsetsAscending_.erase(std::unique(index.offsetsAscending_.begin(), index.offsetsAscending_.end()),
+                                index.offsetsAscending_.end());
+
+  std::vector<uint32_t> byName(index.count());
+  for (size_t i = 0; i < byName.size(); ++i) byName[i] = static_cast<uint32_t>(i);
+  auto name = [&](uint32_t i) { return index.NameAt(static_cast<int>(i)); };
+  std::sort(byName.begin(), byName.end(), [&](uint32_t a, uint32_t b) { return name(a) < name(b); });
+  for (size_t i = 1; i < byName.size(); ++i) {
+    if (name(byName[i]) == name(byName[i - 1])) ++report.repeatedNames;
+  }
+  for (uint32_t i : usable) {
+    if (index.Find(index.NameAt(static_cast<int>(i))) < 0) ++report.unreachableNames;
+  }
   return index;
+}
+
+std::string_view PackIndex::NameAt(int index) const {
+  const size_t position = kept_[static_cast<size_t>(index)];
+  const uint32_t nameOffset = ReadU32(bytes_.data() + kPackTableOffset + 4 * position);
+  return std::string_view(reinterpret_cast<const char*>(bytes_.data() + nameArea_ + nameOffset));
+}
+
+uint32_t PackIndex::DataOffsetAt(int index) const {
+  return ReadU32(bytes_.data() + dataTable_ + 4 * static_cast<size_t>(kept_[static_cast<size_t>(index)]));
+}
+
+bool PackIndex::IsOutside(uint32_t dataOffset) const {
+  return dataOffset > static_cast<uint32_t>(INT32_MAX) || (dataBytes_ && dataOffset >= *dataBytes_);
 }
 
 PackEntry PackIndex::entry(int index) const {
   PackEntry e;
-  if (index < 0 || index >= count_) return e;
-  const size_t n = static_cast<size_t>(count_);
-  const uint8_t* nameOffsets = bytes_.data() + kPackTableOffset;
-  const uint8_t* dataOffsets = nameOffsets + 4 * n;
-  const char* area = reinterpret_cast<const char*>(dataOffsets + 4 * n);
-  e.name = std::string_view(area + ReadU32(nameOffsets + 4 * static_cast<size_t>(index)));
-  e.dataOffset = ReadU32(dataOffsets + 4 * static_cast<size_t>(index));
-  if (index + 1 < count_) e.size = ReadU32(dataOffsets + 4 * static_cast<size_t>(index + 1)) - e.dataOffset;
+  if (index < 0 || index >= count()) return e;
+  e.name = NameAt(index);
+  e.dataOffset = DataOffsetAt(index);
+  e.outsidePack = IsOutside(e.dataOffset);
+  if (!e.outsidePack) {
+    auto next = std::upper_bound(offsetsAscending_.begin(), offsetsAscending_.end(), e.dataOffset);
+    if (next != offsetsAscending_.end()) e.size = *next - e.dataOffset;
+  }
   return e;
 }
 
 int PackIndex::Find(std::string_view baseName) const {
-  int lo = 0, hi = count_;
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (entry(mid).name < baseName) {
-      lo = mid + 1;
+  // The format's bisection: both ends stay candidates, and the last two entries are each compared.
+  const int n = count();
+  if (n < 1) return -1;
+  int lo = 0, hi = n - 1, mid = (n - 1) / 2;
+  for (;;) {
+    const int order = baseName.compare(NameAt(mid));  // unsigned byte order, as strcmp
+    if (order == 0) return entry(mid).outsidePack ? -1 : mid;
+    if (lo >= hi) return -1;
+    if (hi - lo < 2) {
+      if (mid == lo) {
+        lo = hi;
+      } else {
+        hi = lo;
+      }
+    } else if (order > 0) {
+      lo = mid;
     } else {
       hi = mid;
     }
+    mid = lo + (hi - lo) / 2;
   }
-  return lo < count_ && entry(lo).name == baseName ? lo : -1;
 }
 
 bool BuildPack(std::vector<PackBuildInput> entries, std::vector<uint8_t>* index, std::vector<uint8_t>* data,

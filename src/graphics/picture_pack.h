@@ -1,10 +1,12 @@
-// Picture packs: a .gtb index (sorted base names and data offsets) beside a .gpk data file holding
-// the .dwq images back to back. Packs are grouped by kind (the start of a picture's name) and level;
-// a higher level overrides a lower one.
+// Picture packs: a .gtb index (base names and data offsets) beside a .gpk data file holding the .dwq
+// images back to back. Packs are grouped by kind (the start of a picture's name) and level; a higher
+// level overrides a lower one.
 //
 // .gtb layout, little-endian:
 //   count N (int32) | N name offsets (int32, from the start of the name area) |
 //   N data offsets (int32, into the .gpk) | name area: NUL-terminated names
+// Names are meant to be sorted and data offsets ascending; an index that strays from that is used as
+// it stands and searched by the same bisection the format's writers rely on.
 #pragma once
 
 #include <cstdint>
@@ -38,25 +40,60 @@ std::string PackDataName(int slot, int level);
 struct PackEntry {
   std::string_view name;
   uint32_t dataOffset = 0;
-  // Bytes up to the next entry; nullopt for the last entry, whose size is not recorded.
+  // Bytes up to the nearest higher data offset in the index; nullopt for the entries at the highest
+  // offset, whose size is not recorded (they run to the end of the data file).
   std::optional<uint32_t> size;
+  // The data offset lies outside the pack data: the entry keeps its place in the search but is never
+  // found, so the picture comes from a lower level or its loose file.
+  bool outsidePack = false;
+};
+
+// What an index holds that its format does not expect. The index is used all the same; the loader
+// reports this once.
+struct PackIndexReport {
+  int namesOutOfOrder = 0;   // a name that sorts before the name of the entry ahead of it
+  int repeatedNames = 0;     // a name an earlier entry also has
+  int emptyNames = 0;
+  int offsetsBackwards = 0;  // a data offset below the one of the entry ahead of it
+  int refusedEntries = 0;    // name outside the name area, or data outside the pack data
+  int unreachableNames = 0;  // usable names the lookup does not find (out of order)
+
+  bool Clean() const;
+  std::string Describe() const;
 };
 
 class PackIndex {
  public:
-  // Checks the whole index: a count of at least 1 whose tables fit the file, every name inside the
-  // name area, NUL-terminated, 1..kPackMaxNameBytes bytes, names in strictly ascending byte order,
-  // data offsets ascending. Returns nullopt with a reason otherwise.
-  static std::optional<PackIndex> Parse(std::vector<uint8_t> bytes, std::string* error);
+  // Checks the index. Refused as a whole (nullopt with a reason): more than kPackMaxIndexBytes, a
+  // count below 1, tables longer than the file, or not one usable entry. An entry whose name does
+  // not lie NUL-terminated inside the name area is left out; an entry whose data offset is past
+  // 2 GiB, or (when `dataBytes`, the size of the .gpk, is known) not below the end of the data, is
+  // kept in its place but never found. Names out of order, repeated or empty and data offsets going
+  // backwards are allowed and counted in report().
+  static std::optional<PackIndex> Parse(std::vector<uint8_t> bytes, std::string* error,
+                                        std::optional<uint64_t> dataBytes = std::nullopt);
 
-  int count() const { return count_; }
+  // Entries kept, in index order.
+  int count() const { return static_cast<int>(kept_.size()); }
   PackEntry entry(int index) const;
-  // Binary search of a base name (already lowered); the entry index or -1.
+  // The entry holding a base name (already lowered), or -1. The search bisects the entries as the
+  // format's own lookup does, so a sorted index finds every name and an unsorted one finds what
+  // that lookup finds; an entry outside the pack data is never returned.
   int Find(std::string_view baseName) const;
+  const PackIndexReport& report() const { return report_; }
 
  private:
+  std::string_view NameAt(int index) const;
+  uint32_t DataOffsetAt(int index) const;
+  bool IsOutside(uint32_t dataOffset) const;
+
   std::vector<uint8_t> bytes_;
-  int count_ = 0;
+  size_t nameArea_ = 0;   // file offset of the name area
+  size_t dataTable_ = 0;  // file offset of the data offsets
+  std::vector<uint32_t> kept_;              // table positions of the kept entries
+  std::vector<uint32_t> offsetsAscending_;  // distinct data offsets of the usable entries
+  std::optional<uint64_t> dataBytes_;
+  PackIndexReport report_;
 };
 
 // Builds a pack from (name, .dwq image) pairs: names are lowered (ASCII) and sorted, duplicates

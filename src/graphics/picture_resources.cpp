@@ -45,11 +45,22 @@ PictureResources::PictureResources(const PictureResourceSettings& settings)
         LogError("picture pack index %s cannot be read", indexName.c_str());
         continue;
       }
+      // The size of the pack data tells which entries point outside it. Without the data file every
+      // entry falls back to its loose file anyway.
+      std::optional<uint64_t> dataBytes;
+      if (std::optional<std::string> dataPath = ResolveDataPath(PackDataName(slot, level))) {
+        PictureSource probe;
+        if (probe.OpenFile(*dataPath)) dataBytes = probe.Left();
+      }
       std::string error;
-      std::optional<PackIndex> index = PackIndex::Parse(std::move(bytes), &error);
+      std::optional<PackIndex> index = PackIndex::Parse(std::move(bytes), &error, dataBytes);
       if (!index) {
         LogError("picture pack index %s is damaged (%s); its pack is not used", indexName.c_str(), error.c_str());
         continue;
+      }
+      if (!index->report().Clean()) {
+        LogWarning("picture pack index %s: %s; the rest of the index is used", indexName.c_str(),
+                   index->report().Describe().c_str());
       }
       packs_[static_cast<size_t>(level) * kPackSlotCount + static_cast<size_t>(slot)] = std::move(index);
     }

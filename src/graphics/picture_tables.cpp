@@ -40,8 +40,7 @@ CPicture* SystemPictureCache::Add(std::string name) {
   Entry entry;
   entry.name = std::move(name);
   entry.picture = std::make_unique<CPicture>();
-  const std::string full = "sys\\" + entry.name;
-  if (!entry.picture->LoadDWQ(full.c_str())) LogError("Load SystemPicture Error:%s", entry.name.c_str());
+  if (!entry.picture->LoadSystemPicture(entry.name)) LogError("Load SystemPicture Error:%s", entry.name.c_str());
   entries_.push_back(std::move(entry));
   return entries_.back().picture.get();
 }

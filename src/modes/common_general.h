@@ -48,6 +48,9 @@ class CCommonGeneral {
   virtual void AfterCalculate() {}
   virtual void BeforePrint() {}
   virtual void AfterPrint() {}
+  // True when the mode draws the effect layers' upper pass (layer 15) itself, over its own parts, or
+  // leaves it out; the frame step then draws only layers 0 to 14 before the mode draws.
+  virtual bool DrawsUpperLayer() const { return false; }
   virtual void StartMusic();
   virtual void PrintEnterFade();
   virtual void PrintExitFade();

@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kCompleteBudget = 10000;
 
+// a + b held to the int range (waits from a voice's length and the setup).
+int SaturatingAdd(int a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
+}
+
 // The font size of cut-in lines: the message size plus the table's extra pixels, within 1..64.
 int CutinFontSize(int size, int extra) {
   return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(size) + extra, 1, 64));
@@ -100,8 +105,7 @@ CCommonPrintMessage::CCommonPrintMessage(ModeHost* modeHost, MessageHost* host, 
       messageHost_(host),
       renderer_(renderer),
       painter_(painter),
-      screenWidth_(screenWidth),
-      screenHeight_(screenHeight) {
+      screenWidth_(screenWidth) {
   ReadFadeSettings();
   ReadMustPrintAll();
   settings_.Read(list_, screenHeight);
@@ -140,8 +144,8 @@ void CCommonPrintMessage::SetMessage(int32_t kind, int32_t messageId, std::strin
   sinceComplete_ = 0;
   int voiceMs = 0;
   if (messageHost_->TakeMessageVoice(&voiceMs)) {
-    autoWait_ = voiceMs + settings_.voiceLastWait;
-    autoVoiceWait_ = voiceMs + settings_.autoMessageVoiceLastWait;
+    autoWait_ = SaturatingAdd(voiceMs, settings_.voiceLastWait);
+    autoVoiceWait_ = SaturatingAdd(voiceMs, settings_.autoMessageVoiceLastWait);
   } else {
     autoWait_ = settings_.noVoiceLastWait;
     autoVoiceWait_ = 1;
@@ -222,6 +226,7 @@ int CCommonPrintMessage::Init() {
   speed_.ResetRemainder();
   speedIndex_ = CharacterBudget::ClampSpeedIndex(messageHost_->GetMessageSpeed());
   skipNow_ = skipBefore_ = false;
+  messageHost_->ResetWindowButtons();
   return -1;
 }
 
@@ -314,9 +319,8 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
   if (button != -1) {
     uint32_t code = static_cast<uint32_t>(button);
     uint32_t kind = code >> button_code::kKindShift;
-    if ((code & button_code::kSoundAttached) != 0) {
-      int sound = static_cast<int>(code >> button_code::kSoundNumberShift & button_code::kSoundNumberMask);
-      if (sound > 0) messageHost_->PlaySystemSound(sound - 1);
+    if (button_code::Sound(button) > 0) {
+      messageHost_->PlaySystemSound(button_code::Sound(button) - 1, button_code::VolumeClass(button));
     }
     if (kind == button_code::kKindResult && (code & button_code::kResultAttached) != 0 &&
         (code & button_code::kResultMask) == 0 && messageHost_->HasMode(mode::kSystemMenu)) {
@@ -328,7 +332,7 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
   }
 
   // The forced automatic mode's voice wait runs down.
-  autoVoiceWait_ -= lastMs;
+  autoVoiceWait_ = SaturatingAdd(autoVoiceWait_, -static_cast<int64_t>(lastMs));
 
   // Still printing: skipping passes the message; a click shows the rest of the page at once.
   if (printing_) {
@@ -366,24 +370,24 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
   // The wheel turned up opens the backlog, which returns here.
   if (input.wheel > 0 && menusAllowed && messageHost_->HasMode(mode::kBacklog)) {
     messageHost_->TakeSnapshot();
-    if (settings_.backlogSound > 0) messageHost_->PlaySystemSound(settings_.backlogSound - 1);
+    if (settings_.backlogSound > 0) messageHost_->PlaySystemSound(settings_.backlogSound - 1, kPlainSoundClass);
     messageHost_->SetReturnMode(mode::kBacklog, mode::kPrintMessage);
     return EndMode(mode::kBacklog);
   }
 
-  // The automatic modes. They count only once the page is complete, so no text is cut short.
+  // The automatic modes. The player's counts its wait from the message's arrival; the script's
+  // counts from the page's completion. Neither moves on before the page is complete, so no text is
+  // cut short.
   bool fire = false;
   if (forced > 0) {
     if (!printing_) {
       fire = sinceComplete_ >= settings_.autoMessageLastWait &&
              (settings_.autoMessageWaitVoiceFlag == 0 || (autoVoiceWait_ < 1 && !messageHost_->IsVoicePlaying()));
-      sinceComplete_ += lastMs;
+      sinceComplete_ = SaturatingAdd(sinceComplete_, lastMs);
     }
   } else if (messageHost_->IsAutoModeOn()) {
-    if (!printing_) {
-      autoWait_ -= lastMs;
-      fire = autoWait_ <= 0;
-    }
+    autoWait_ = SaturatingAdd(autoWait_, -static_cast<int64_t>(lastMs));
+    fire = autoWait_ <= 0 && !printing_;
   } else {
     autoWait_ = 1;
   }
@@ -417,7 +421,7 @@ int CCommonPrintMessage::CalculatePage(const MessageInput& input, bool click, in
 MarkedLine CCommonPrintMessage::Mark(std::string_view text, uint32_t colour) const {
   MarkupOptions options = markup_;
   options.colour = colour;
-  return ScanMessageLine(text, strings_, options);
+  return ScanMessageLine(text, *strings_, options);
 }
 
 void CCommonPrintMessage::Print() {
@@ -428,6 +432,7 @@ void CCommonPrintMessage::Print() {
     MarkWindowButtons();
     return;
   }
+  // Between the effect layers' passes: the game has drawn layers 0 to 14, layer 15 goes on top.
   if (kind_ == message_kind::kWait) {
     if (!messageHost_->IsDemo() && painter_ != nullptr && !windowHidden_) {
       MessageWindowRequest request;
@@ -437,6 +442,7 @@ void CCommonPrintMessage::Print() {
   } else {
     DrawPage();
   }
+  messageHost_->DrawUpperLayers();
   messageHost_->AdvanceEffects(stepsThisFrame_);
   MarkWindowButtons();
 }
@@ -452,7 +458,7 @@ void CCommonPrintMessage::MarkWindowButtons() {
 void CCommonPrintMessage::DrawName(bool) {
   std::string_view name = page_.GetLineText(0);
   MarkupOptions options = markup_;
-  int n = CountTextCells(name, strings_, options);
+  int n = CountTextCells(name, *strings_, options);
   int w = markup_.codeByte == 1 ? settings_.nameFontSize / 2 : settings_.nameFontSize;
   int x = settings_.nameX;
   if (settings_.nameCenterFlag != 0) x += std::max(0, settings_.nameLengthMax - n) * (w + settings_.nameSpace) / 2;
@@ -473,7 +479,7 @@ void CCommonPrintMessage::DrawCutinBackdrop(int line, const CutinCharacter& who)
   int size = CutinFontSize(settings_.fontSize, who.extraSize);
   int widest = 0;
   for (int j = line; j < line + lines && j < page_.GetLineCount(); ++j) {
-    widest = std::max(widest, CountTextCells(page_.GetLineText(j), strings_, markup_));
+    widest = std::max(widest, CountTextCells(page_.GetLineText(j), *strings_, markup_));
   }
   int x = CutinPlace(who.stepX, line, int64_t{who.offsetX} - who.marginX);
   int y = CutinPlace(who.stepY, line, int64_t{who.offsetY} - who.marginY);
@@ -503,22 +509,16 @@ void CCommonPrintMessage::DrawPage() {
   const bool nameLine = HasNameLine();
   const int count = page_.GetLineCount();
 
-  // The window (or, for a full page, whatever the painter puts under it).
-  if (!windowHidden_ && painter_ != nullptr && !cutin) {
+  // The message window under a window page; a full-screen page lies on the scene itself.
+  if (window && !windowHidden_ && painter_ != nullptr && !cutin) {
     MessageWindowRequest request;
     request.fullRedraw = full;
-    request.fullKind = !window;
     request.nameWindow = settings_.autoNameWindowFlag != 0 && count > 0 && nameColours_.Contains(page_.GetLineText(0));
-    if (window) {
-      request.x = std::min(settings_.printX, settings_.nameX) - 16;
-      request.y = (settings_.nameFlag != 0 ? std::min(settings_.nameY, settings_.printY) : settings_.printY) - 10;
-      request.width = screenWidth_ - 2 * request.x;
-      int rows = std::max(1, settings_.windowMessageNumber - (settings_.nameFlag != 0 ? 1 : 0));
-      request.height = settings_.printY + rows * settings_.nextY + 10 - request.y;
-    } else {
-      request.width = screenWidth_;
-      request.height = screenHeight_;
-    }
+    request.x = std::min(settings_.printX, settings_.nameX) - 16;
+    request.y = (settings_.nameFlag != 0 ? std::min(settings_.nameY, settings_.printY) : settings_.printY) - 10;
+    request.width = screenWidth_ - 2 * request.x;
+    int rows = std::max(1, settings_.windowMessageNumber - (settings_.nameFlag != 0 ? 1 : 0));
+    request.height = settings_.printY + rows * settings_.nextY + 10 - request.y;
     painter_->DrawWindow(request);
   }
   if (windowHidden_) return;
@@ -584,9 +584,14 @@ void CCommonPrintMessage::DrawPage() {
     }
   }
 
-  // The wait cursor once the page is complete.
+  // The wait cursor once the page is complete; on a full page it follows the last line's cells as
+  // they are laid out (inserted names and strings included).
   if (!printing_ && painter_ != nullptr && messageHost_->GetForcedAuto() == 0) {
-    int lastCells = count > 0 ? CountTextCells(page_.GetLineText(count - 1), strings_, markup_) : 0;
+    int lastCells = 0;
+    if (count > 0) {
+      const MarkedLine last = Mark(page_.GetLineText(count - 1), settings_.colour);
+      lastCells = last.rows.empty() ? 0 : last.RowCells(0);
+    }
     int cx = settings_.lPrintX + (settings_.fontSize + settings_.space) * lastCells;
     int cy = settings_.lPrintY + std::max(0, count - 1) * settings_.lNextY;
     painter_->PlaceWaitCursor(!window, cx, cy);
@@ -601,7 +606,7 @@ std::unique_ptr<CCommonGeneral> CreatePrintMessageMode(ModeHost& host) {
   MarkupOptions options = *parts->markup;
   options.colour = mode->GetSettings().colour;
   mode->SetMarkupOptions(options);
-  mode->GetMarkupStrings() = *parts->strings;
+  mode->SetMarkupStrings(parts->strings);
   return mode;
 }
 

@@ -86,7 +86,10 @@ class CCommonPrintMessage : public CCommonGeneral {
 
   void SetRenderer(MessageTextRenderer* renderer) { renderer_ = renderer; }
   void SetWindowPainter(MessageWindowPainter* painter) { painter_ = painter; }
-  MarkupStrings& GetMarkupStrings() { return strings_; }
+  // The strings the markup inserts (names, the flower name, replacements): the game's one set, read
+  // each time a line is drawn, so a name entered later shows. Null returns to the mode's own
+  // defaults. The strings are borrowed and must outlive the mode.
+  void SetMarkupStrings(const MarkupStrings* strings) { strings_ = strings != nullptr ? strings : &ownStrings_; }
   void SetMarkupOptions(const MarkupOptions& options) { markup_ = options; }
   const MarkupOptions& GetMarkupOptions() const { return markup_; }
 
@@ -94,6 +97,8 @@ class CCommonPrintMessage : public CCommonGeneral {
   int Init() override;
   int Calculate() override;
   void Print() override;
+  // The page lies between layers 0-14 and layer 15; a screen transition covers all of them.
+  bool DrawsUpperLayer() const override { return true; }
 
   // ---- State (saved games, tests) ----
   const MessagePage& GetPage() const { return page_; }
@@ -130,13 +135,14 @@ class CCommonPrintMessage : public CCommonGeneral {
   MessageHost* messageHost_;
   MessageTextRenderer* renderer_;
   MessageWindowPainter* painter_;
-  int screenWidth_, screenHeight_;
+  int screenWidth_;
   PrintMessageSettings settings_;
   NameColorList nameColours_;
   CutinTable cutinTable_;
   std::unique_ptr<CutinPictures> cutinPictures_;
   bool cutinFeature_ = false;
-  MarkupStrings strings_;
+  MarkupStrings ownStrings_;
+  const MarkupStrings* strings_ = &ownStrings_;
   MarkupOptions markup_;
   CharacterBudget speed_;
 

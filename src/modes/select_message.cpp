@@ -179,7 +179,7 @@ int CCommonSelectMessage::Init() {
   appearCount_ = 0;
   appearingFrame_ = false;
   keyRow_ = -1;
-  choice_->ResetWindowButtons();
+  messageHost_->ResetWindowButtons();
   animation_.Reset();
   if (Scrolling()) {
     scrollPos_ = 0;
@@ -193,11 +193,11 @@ int CCommonSelectMessage::Init() {
   windowPicture_.reset();
   if (look.printFlag != 0) {
     windowPicture_ = std::make_unique<CPicture>();
-    if (!windowPicture_->LoadDWQ(("sys\\" + look.fileName).c_str())) windowPicture_.reset();
+    if (!windowPicture_->LoadSystemPicture(look.fileName)) windowPicture_.reset();
   }
   if (!cursorPicture_) {
     cursorPicture_ = std::make_unique<CPicture>();
-    if (!cursorPicture_->LoadDWQ(("sys\\" + settings_.cursorFileName).c_str())) cursorPicture_.reset();
+    if (!cursorPicture_->LoadSystemPicture(settings_.cursorFileName)) cursorPicture_.reset();
   }
   if (timeLimit_ > 0) timer_.Prepare(settings_);
   PrepareBackground();
@@ -208,7 +208,7 @@ int CCommonSelectMessage::Init() {
 // ---- Per frame ----
 
 void CCommonSelectMessage::PlaySound(int number) {
-  if (number > 0) messageHost_->PlaySystemSound(number - 1);
+  if (number > 0) messageHost_->PlaySystemSound(number - 1, kPlainSoundClass);
 }
 
 void CCommonSelectMessage::AddSeparators() {
@@ -310,8 +310,8 @@ int CCommonSelectMessage::Calculate() {
     const int32_t code = messageHost_->PollWindowButtons();
     if (code != -1) {
       const uint32_t bits = static_cast<uint32_t>(code);
-      if ((bits & button_code::kSoundAttached) != 0) {
-        PlaySound(static_cast<int>(bits >> button_code::kSoundNumberShift & button_code::kSoundNumberMask));
+      if (button_code::Sound(code) > 0) {
+        messageHost_->PlaySystemSound(button_code::Sound(code) - 1, button_code::VolumeClass(code));
       }
       if (bits >> button_code::kKindShift == button_code::kKindResult && (bits & button_code::kResultAttached) != 0 &&
           (bits & button_code::kResultMask) == 0 && messageHost_->HasMode(mode::kSystemMenu)) {
@@ -417,7 +417,7 @@ void CCommonSelectMessage::DrawText(int x, int y, std::string_view text, bool ap
   if (renderer_ == nullptr) return;
   MarkupOptions options = markup_;
   options.colour = kWhite;
-  MarkedLine marked = ScanMessageLine(text, strings_, options);
+  MarkedLine marked = ScanMessageLine(text, *strings_, options);
   MessageTextStyle style;
   style.size = settings_.fontSize;
   style.spacing = 1;
@@ -473,23 +473,27 @@ void CCommonSelectMessage::Print() {
   if (!resultReady_ && (Scrolling() || timeLimit_ > 0)) messageHost_->RequestFullRedraw();
   const bool full = messageHost_->IsFullRedraw();
 
-  // The background.
+  // The background: the captured one, or the scene of the effect layers 0 to 14 (which the game
+  // has drawn).
   if ((s.backPrintMode == 0 || s.backPrintMode == 1) && full) {
     CPicture* back = ownBackground_ ? ownBackground_.get() : background_;
     if (back != nullptr) back->PutOpaque(0, 0);
   }
-  if (hidden_) return;
-  if (!appearingFrame_) animation_.Step();
-
-  // The window and the rows. Rows change only on frames drawn whole: the calculation asks for
-  // one whenever the pointer's row or its cursor pattern changes.
-  if (full || chosen_ || appearingFrame_) {
-    const ChoiceWindowLook& look = timeLimit_ > 0 ? s.timeLimitWindow : s.window;
-    if (windowPicture_) windowPicture_->Put(look.x, look.y, 0, 0, look.width, look.height, true);
-    DrawRows(appearingFrame_);
+  if (!hidden_) {
+    if (!appearingFrame_) animation_.Step();
+    // The window and the rows. Rows change only on frames drawn whole: the calculation asks for
+    // one whenever the pointer's row or its cursor pattern changes.
+    if (full || chosen_ || appearingFrame_) {
+      const ChoiceWindowLook& look = timeLimit_ > 0 ? s.timeLimitWindow : s.window;
+      if (windowPicture_) windowPicture_->Put(look.x, look.y, 0, 0, look.width, look.height, true);
+      DrawRows(appearingFrame_);
+    }
+    // The fixed rectangle is presented on every frame of the choice.
+    AddDirtyRect(kFixedRectX, kFixedRectY, kFixedRectW, kFixedRectH);
   }
-  // The fixed rectangle is presented on every frame of the choice.
-  AddDirtyRect(kFixedRectX, kFixedRectY, kFixedRectW, kFixedRectH);
+  // Over the scene kept behind the choice goes its layer 15; a background of the mode's own has no layers.
+  if (s.backPrintMode == 2) messageHost_->DrawUpperLayers();
+  if (hidden_) return;
 
   // The clock.
   if (timeLimit_ > 0) timer_.Draw(timeLeft_, timeLimit_);
@@ -504,7 +508,7 @@ std::unique_ptr<CCommonGeneral> CreateSelectMessageMode(ModeHost& host) {
   if (parts == nullptr) return nullptr;
   auto mode = std::make_unique<CCommonSelectMessage>(&host, parts->host, parts->choiceHost, parts->renderer);
   mode->SetMarkupOptions(*parts->markup);
-  mode->GetMarkupStrings() = *parts->strings;
+  mode->SetMarkupStrings(parts->strings);
   return mode;
 }
 

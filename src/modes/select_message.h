@@ -66,7 +66,10 @@ class CCommonSelectMessage : public CCommonGeneral {
   // ---- Parts connected from outside ----
   void SetRenderer(MessageTextRenderer* renderer) { renderer_ = renderer; }
   void SetScrollBar(ChoiceScrollBar* bar) { scrollBar_ = bar; }
-  MarkupStrings& GetMarkupStrings() { return strings_; }
+  // The strings the markup inserts (names, the flower name, replacements): the game's one set, read
+  // each time a line is drawn, so a name entered later shows. Null returns to the mode's own
+  // defaults. The strings are borrowed and must outlive the mode.
+  void SetMarkupStrings(const MarkupStrings* strings) { strings_ = strings != nullptr ? strings : &ownStrings_; }
   void SetMarkupOptions(const MarkupOptions& options) { markup_ = options; }
   // Keeps the choice host alive as long as the mode (the game's host).
   void AdoptChoiceHost(std::unique_ptr<ChoiceHost> host);
@@ -75,6 +78,9 @@ class CCommonSelectMessage : public CCommonGeneral {
   int Init() override;
   int Calculate() override;
   void Print() override;
+  // With "backPrintMode" 2 the rows lie between layers 0-14 and layer 15; the other backgrounds
+  // cover the layers.
+  bool DrawsUpperLayer() const override { return true; }
   int MoveSelection(int delta, int horizontal, int vertical) override;
 
   // ---- State (saved games, tests) ----
@@ -106,6 +112,7 @@ class CCommonSelectMessage : public CCommonGeneral {
  private:
   bool Scrolling() const { return settings_.useScrollFlag != 0; }
   bool OptionsAllowed() const { return timeLimit_ == 0 || settings_.timeLimitOptionOk != 0; }
+  // System sound n - 1 of the mode's own (n <= 0: none).
   void PlaySound(int number);
   void AddSeparators();
   void Choose();
@@ -123,7 +130,8 @@ class CCommonSelectMessage : public CCommonGeneral {
   MessageTextRenderer* renderer_;
   ChoiceScrollBar* scrollBar_ = nullptr;
   SelectMessageSettings settings_;
-  MarkupStrings strings_;
+  MarkupStrings ownStrings_;
+  const MarkupStrings* strings_ = &ownStrings_;
   MarkupOptions markup_;
   ChoiceCursorAnimation animation_;
   ChoiceTimer timer_;

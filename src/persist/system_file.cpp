@@ -1,10 +1,8 @@
 #include "persist/system_file.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <optional>
 
 #include "persist/save_folder.h"
@@ -108,12 +106,41 @@ struct BlockSpan {
   size_t size = 0;
 };
 
-// Checks a file image before anything is taken from it. The block count, every present block's id,
-// name and size, and that each block lies inside the file. A block may be shorter than its place in
-// the image (its missing tail keeps the defaults) or longer (the excess is skipped), as files of
-// other versions can be; a block shorter than its header, or one that runs past the end of the file,
-// is damage.
-bool CheckFile(const uint8_t* data, size_t size, int* blockCount, BlockSpan spans[kBlockCount], std::string* why) {
+// The name in a block header as a writer meant it: the bytes before the first zero byte, without the
+// trailing spaces. Files pad the name with spaces, with zero bytes, or with both.
+std::string_view NameInHeader(const uint8_t* field) {
+  const char* text = reinterpret_cast<const char*>(field);
+  size_t length = strnlen(text, kBlockNameSize);
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return std::string_view(text, length);
+}
+
+// Bytes from a file in a form fit for a log line: printable ASCII as it is, anything else as \xNN.
+std::string PrintableBytes(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out.push_back(c);
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    }
+  }
+  return out;
+}
+
+// Checks a file image before anything is taken from it and finds where its blocks lie. The blocks
+// are found by position and size, as the format is read: block i starts where block i - 1 ends. A
+// block may be shorter than its place in the image (its missing tail keeps the defaults) or longer
+// (the excess is skipped), as files of other versions can be. Damage, which refuses the file: a
+// block shorter than its header, one that runs past the end of the file, a block count of 0. A
+// block id or name other than the standard one, or a block count above ten (the ten known blocks are
+// read, anything after them is left alone), is only reported in `warnings`.
+bool CheckFile(const uint8_t* data, size_t size, int* blockCount, BlockSpan spans[kBlockCount],
+               std::vector<std::string>* warnings, std::string* why) {
   size_t position = 0;
   int count = 1;
   for (int i = 0; i < count; ++i) {
@@ -133,23 +160,26 @@ bool CheckFile(const uint8_t* data, size_t size, int* blockCount, BlockSpan span
       *why = std::string("block ") + block.name + " runs past the end of the file";
       return false;
     }
-    if (ReadU32(header + 4) != block.id) {
-      *why = std::string("block ") + block.name + " has the wrong id";
-      return false;
+    const uint32_t id = ReadU32(header + 4);
+    if (id != block.id) {
+      warnings->push_back(std::string("block ") + block.name + " has id " + std::to_string(id) + " instead of " +
+                          std::to_string(block.id));
     }
-    uint8_t name[kBlockNameSize];
-    BlockName(block, name);
-    if (std::memcmp(header + kBlockNameOffset, name, kBlockNameSize) != 0) {
-      *why = std::string("block ") + block.name + " has the wrong name";
-      return false;
+    const std::string_view name = NameInHeader(header + kBlockNameOffset);
+    if (name != block.name) {
+      warnings->push_back(std::string("block ") + block.name + " is named \"" + PrintableBytes(name) + "\"");
     }
     if (i == 0) {
-      uint32_t n = ReadU32(header + kBlockHeaderSize);
-      if (n < 1 || n > static_cast<uint32_t>(kBlockCount)) {
-        *why = "the block count " + std::to_string(n) + " is outside 1.." + std::to_string(kBlockCount);
+      const uint32_t n = ReadU32(header + kBlockHeaderSize);
+      if (n < 1) {
+        *why = "the block count is 0";
         return false;
       }
-      count = static_cast<int>(n);
+      if (n > static_cast<uint32_t>(kBlockCount)) {
+        warnings->push_back("the block count is " + std::to_string(n) + "; the " + std::to_string(kBlockCount) +
+                            " known blocks are read");
+      }
+      count = static_cast<int>(std::min(n, static_cast<uint32_t>(kBlockCount)));
     }
     spans[i].fileOffset = position;
     spans[i].size = static_cast<size_t>(declared);
@@ -199,7 +229,7 @@ void ShowSystemFileError(const std::string& folder, const char* tailUtf8) {
 
 }  // namespace
 
-CCommonSystemFile::CCommonSystemFile() {
+CCommonSystemFile::CCommonSystemFile(Clock* clock) : clock_(clock) {
   Reset();
   ComputeFlagLayout();
 }
@@ -228,28 +258,14 @@ void CCommonSystemFile::ComputeFlagLayout() {
   layout_.movieFlagsPerGroup = (256 / layout_.movieGroupCount) * 32;
 }
 
-SystemFileDateTime CCommonSystemFile::Now() const {
-  if (timeSource_) return timeSource_();
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  SystemFileDateTime result;
-  result.year = local.tm_year + 1900;
-  result.month = local.tm_mon + 1;
-  result.day = local.tm_mday;
-  result.dayOfWeek = local.tm_wday;
-  result.hour = local.tm_hour;
-  result.minute = local.tm_min;
-  result.second = local.tm_sec;
-  result.millisecond = static_cast<int>(millis < 0 ? millis + 1000 : millis);
-  return result;
+LocalDateTime CCommonSystemFile::Now() const {
+  if (clock_ != nullptr) return clock_->LocalTime();
+  return SystemClock().LocalTime();
 }
 
 void CCommonSystemFile::WriteDateTime(std::vector<uint8_t>* image) const {
-  SystemFileDateTime now = Now();
-  const int values[8] = {now.year, now.month, now.day, now.dayOfWeek, now.hour, now.minute, now.second,
+  LocalDateTime now = Now();
+  const int values[8] = {now.year, now.month, now.day, now.weekday, now.hour, now.minute, now.second,
                          now.millisecond};
   for (int i = 0; i < 8; ++i) WriteI32(image, kSaveDateTime + 4 * static_cast<size_t>(i), values[i]);
 }
@@ -290,10 +306,14 @@ void CCommonSystemFile::Reset() {
 
 bool CCommonSystemFile::LoadFromBytes(const uint8_t* data, size_t size) {
   lastLoadError_.clear();
+  lastLoadWarnings_.clear();
   int count = 0;
   BlockSpan spans[kBlockCount];
   if (data == nullptr) size = 0;
-  if (!CheckFile(data, size, &count, spans, &lastLoadError_)) return false;
+  if (!CheckFile(data, size, &count, spans, &lastLoadWarnings_, &lastLoadError_)) {
+    lastLoadWarnings_.clear();
+    return false;
+  }
 
   Reset();
   for (int i = 0; i < count; ++i) {
@@ -363,6 +383,11 @@ bool CCommonSystemFile::Load(bool showError) {
     }
     Save(false);
     return false;
+  }
+  if (!lastLoadWarnings_.empty()) {
+    std::string all;
+    for (const std::string& warning : lastLoadWarnings_) all += (all.empty() ? "" : "; ") + warning;
+    LogWarning("the system file %s: %s; read by position and size", source.c_str(), all.c_str());
   }
   return true;
 }
@@ -519,9 +544,9 @@ void CCommonSystemFile::CreateUniqueId(bool keepExisting) {
   if (keepExisting && std::any_of(id, id + 16, [](uint8_t b) { return b != 0; })) return;
   if (RandomUuid(id)) return;
   // No random source: the local time as eight 16-bit values.
-  SystemFileDateTime now = Now();
+  LocalDateTime now = Now();
   const int values[8] = {now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond,
-                         now.dayOfWeek};
+                         now.weekday};
   for (int i = 0; i < 8; ++i) {
     id[2 * i] = static_cast<uint8_t>(values[i]);
     id[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);

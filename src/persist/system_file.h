@@ -4,10 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/clock.h"
 
 namespace qvx {
 
@@ -63,13 +64,12 @@ constexpr size_t kVoiceCutFlags = 1600;  // 32 x u32
 constexpr size_t kParams300 = 1856;      // 4 x (t - 300)
 constexpr size_t kParams400 = 1920;      // 4 x (t - 400)
 constexpr size_t kSystemDataEnd = kSystemDataOffset + kSystemDataSize;
+// The numbered settings 300..315 and 400..431 as offsets (the caller checks the range).
+constexpr size_t Params300Offset(int parameter) { return kParams300 + 4 * static_cast<size_t>(parameter - 300); }
+constexpr size_t Params400Offset(int parameter) { return kParams400 + 4 * static_cast<size_t>(parameter - 400); }
+// Parameter 406: the game mouse mode (also the pointer row the game mouse draws).
+constexpr int kGameMouseModeParameter = 406;
 }  // namespace sysfile
-
-// Local date and time as the settings record stores it.
-struct SystemFileDateTime {
-  int year = 0, month = 0, day = 0, dayOfWeek = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
-};
-using SystemFileTimeSource = std::function<SystemFileDateTime()>;
 
 // Flag counts derived from the game's script count, picture-list count and movie-group count.
 struct SystemFileLayout {
@@ -84,7 +84,8 @@ struct SystemFileLayout {
 
 class CCommonSystemFile {
  public:
-  CCommonSystemFile();
+  // The clock gives the date and time fields; without one they take the machine's local time.
+  explicit CCommonSystemFile(Clock* clock = nullptr);
   virtual ~CCommonSystemFile();
 
   // Counts set by the main control before loading; they are clamped to their ranges.
@@ -98,13 +99,17 @@ class CCommonSystemFile {
   virtual void Reset();
 
   // Checks a whole file image and, only when it is sound, resets and takes its blocks. False (the
-  // image unchanged) for a damaged file. Used by Load; also the entry point of the loader's fuzz test.
+  // image unchanged) for a damaged file. The blocks are found by position and size: a block name or id
+  // other than the standard one, or a block count above ten, is a warning, not damage. Used by Load;
+  // also the entry point of the loader's fuzz test.
   bool LoadFromBytes(const uint8_t* data, size_t size);
   // Why the last LoadFromBytes refused its input (for diagnostics and tests).
   const std::string& LastLoadError() const { return lastLoadError_; }
+  // What the last LoadFromBytes found odd but read anyway, one line each (Load logs them).
+  const std::vector<std::string>& LastLoadWarnings() const { return lastLoadWarnings_; }
 
-  // The clock for the date and time fields (tests use a fixed one). Empty: the local time.
-  void SetTimeSource(SystemFileTimeSource source) { timeSource_ = std::move(source); }
+  // The clock for the date and time fields written from now on (the game's, or a fixed one in tests).
+  void SetClock(Clock* clock) { clock_ = clock; }
 
   void GetWindowPosition(int* x, int* y) const;
 
@@ -141,14 +146,15 @@ class CCommonSystemFile {
   std::string FilePath() const;
 
  private:
-  SystemFileDateTime Now() const;
+  LocalDateTime Now() const;
   void WriteDateTime(std::vector<uint8_t>* image) const;
   void TerminateNames();
 
   std::vector<uint8_t> image_;
   SystemFileLayout layout_;
-  SystemFileTimeSource timeSource_;
+  Clock* clock_ = nullptr;
   std::string lastLoadError_;
+  std::vector<std::string> lastLoadWarnings_;
   // The file in the save folder existed but could not be read: the next Save sets it aside first
   // instead of replacing it, so nothing the player had is lost to a passing read error.
   bool setAsideBeforeSave_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/name_list.h"
 #include "platform/text_codec.h"
 #include "scenario/message_page.h"
 
@@ -30,12 +31,39 @@ uint32_t PackColour(int r, int g, int b) {
          static_cast<uint32_t>(std::clamp(b, 0, 255));
 }
 
+constexpr int kWhite = 255;
+
 }  // namespace
+
+BacklogSettings::BacklogSettings()
+    : firstMessage(Cp932FromUtf8Literal("#赤#猫#白　過去、それは単なる通過点の集まり・・・　#赤#猫")),
+      barMessage(Cp932FromUtf8Literal("―――――――――――――――――――――――")) {}
+
+void BacklogSettings::Read(const CNameList& list) {
+  list.GetSettingInt(&printLines, "printLines");
+  printLines = std::clamp(printLines, 1, BacklogStore::kEntries - 4);
+  list.GetSettingString(&barMessage, "barMessage");
+  int pieces = 0;
+  list.GetSettingInt(&pieces, "firstMessageNumber");
+  pieces = std::min(pieces, kMaxFirstMessagePieces);
+  if (pieces <= 0) return;
+  std::string joined;
+  bool found = false;
+  for (int i = 1; i <= pieces; ++i) {
+    std::string piece;
+    if (list.GetSettingString(&piece, "firstMessage" + std::to_string(i))) {
+      joined += piece;
+      found = true;
+    }
+  }
+  if (found) firstMessage = joined;
+}
 
 std::string_view BacklogStore::Entry::Text() const { return ZeroEnded(text.data(), kTextBytes - 2); }
 std::string_view BacklogStore::Entry::Voice() const { return ZeroEnded(voice.data(), kVoiceBytes - 2); }
 
-BacklogStore::BacklogStore(int printLines) : printLines_(std::clamp(printLines, 1, kEntries - 4)) {}
+BacklogStore::BacklogStore(const BacklogSettings& settings)
+    : settings_(settings), printLines_(std::clamp(settings.printLines, 1, kEntries - 4)) {}
 
 void BacklogStore::AddLine(std::string_view text, int r, int g, int b) {
   Entry& entry = entries_[static_cast<size_t>(writeIndex_)];
@@ -65,6 +93,8 @@ void BacklogStore::Clear() {
   writeIndex_ = 0;
   viewStart_ = 0;
   for (Entry& entry : entries_) entry.voice.fill(0);
+  AddLine(settings_.firstMessage, kWhite, kWhite, kWhite);
+  AddLine(settings_.barMessage, kWhite, kWhite, kWhite);
 }
 
 }  // namespace qvx

@@ -5,9 +5,28 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qvx {
+
+class CNameList;
+
+// What the store takes from the backlog's setup list "init\BackLog.xtx".
+struct BacklogSettings {
+  // Pieces of the first message read at most: one byte each already fills a line.
+  static constexpr int kMaxFirstMessagePieces = 254;
+
+  int printLines = 15;       // "printLines": lines the backlog screen shows
+  std::string firstMessage;  // the line a cleared store starts with
+  std::string barMessage;    // "barMessage": the line after it (twenty-three horizontal bars)
+
+  BacklogSettings();
+  // "printLines" (held to 1 .. 252), "barMessage", and the first message joined from the pieces
+  // "firstMessage1" .. "firstMessage<n>", n = "firstMessageNumber" (missing pieces add nothing); when
+  // no piece is found the built-in first message stays.
+  void Read(const CNameList& list);
+};
 
 class BacklogStore {
  public:
@@ -24,8 +43,7 @@ class BacklogStore {
     std::string_view Voice() const;
   };
 
-  // printLines: the backlog screen's lines shown ("printLines", at least 1).
-  explicit BacklogStore(int printLines = 15);
+  explicit BacklogStore(const BacklogSettings& settings = BacklogSettings());
 
   // Stores the text (cut to 254 bytes, never inside a double-byte character) and colour at the write
   // index, clears the voice names of the entries write + 4 .. write + 3 + printLines, and advances.
@@ -35,7 +53,8 @@ class BacklogStore {
   void SetVoice(std::string_view name);
   // Colour of the entry n places before the write index (1: the newest).
   void Recolour(int n, int r, int g, int b);
-  // Empties the store: indices 0, every voice name cleared.
+  // Empties the store (indices 0, every voice name cleared), then adds the first message and the bar
+  // line in white.
   void Clear();
 
   int GetWriteIndex() const { return writeIndex_; }
@@ -47,12 +66,14 @@ class BacklogStore {
   // The entry n places before the write index (1: the newest).
   const Entry& GetRecent(int n) const { return GetEntry(writeIndex_ - n); }
   int GetPrintLines() const { return printLines_; }
+  const BacklogSettings& GetSettings() const { return settings_; }
 
   static int Wrap(int index) { return ((index % kEntries) + kEntries) % kEntries; }
 
  private:
   void ClearVoice(int index) { entries_[static_cast<size_t>(Wrap(index))].voice.fill(0); }
 
+  BacklogSettings settings_;
   std::array<Entry, kEntries> entries_{};
   int writeIndex_ = 0;
   int validCount_ = 0;

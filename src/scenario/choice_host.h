@@ -23,8 +23,6 @@ class ChoiceHost {
   virtual bool ReadScriptVariable(int number, int32_t* value) = 0;
   // The script goes on at the branch of `result` (1-based) and resumes.
   virtual void ContinueScriptWithCase(int result) = 0;
-  // The message window's buttons start afresh (entering the mode).
-  virtual void ResetWindowButtons() {}
 };
 
 // The scroll bar beside the choices when they scroll. The button groups bring the real one (its

@@ -87,7 +87,7 @@ namespace {
 std::unique_ptr<CPicture> LoadSystemPicture(const std::string& name) {
   if (name.empty()) return nullptr;
   auto picture = std::make_unique<CPicture>();
-  if (!picture->LoadDWQ(("sys\\" + name).c_str())) return nullptr;
+  if (!picture->LoadSystemPicture(name)) return nullptr;
   return picture;
 }
 

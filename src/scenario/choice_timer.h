@@ -42,7 +42,8 @@ TimerBlend TimerBlendFrame(int frames, TimerTenths t);
 // Where frame f lies in a picture holding columns x rows frames of the frame size.
 void TimerFramePlace(int frame, int frameWidth, int frameHeight, int pictureWidth, int* x, int* y);
 
-// The fraction display's divisor for timerTimePrintFlag 3, 4, 5 (tenths, hundredths, thousandths).
+// The fraction display's divisor for timerTimePrintFlag 3, 4, 5: 100, 10, 1, so the display shows
+// tenths, hundredths and thousandths in its 1, 2 or 3 digits (a chosen order, docs/messages.md).
 int TimerFractionDivisor(int flag);
 
 class ChoiceTimer {

@@ -163,7 +163,7 @@ void CMessageCursor::Refresh(int type) {
   if (loadedDesign_[static_cast<size_t>(type)] == design) return;
   loadedDesign_[static_cast<size_t>(type)] = design;
   CPicture& picture = pictures_[static_cast<size_t>(type)];
-  if (!picture.LoadDWQ(("sys\\" + PictureName(type)).c_str())) picture.Release();
+  if (!picture.LoadSystemPicture(PictureName(type))) picture.Release();
 }
 
 WindowRect CMessageCursor::ScreenRect(int type) const {

@@ -11,6 +11,9 @@
 
 namespace qvx {
 
+// The volume class of the system sounds a mode plays of its own accord (not for a button).
+constexpr int kPlainSoundClass = 0;
+
 // The input of this frame as the message mode reads it.
 struct MessageInput {
   bool leftPressed = false;
@@ -72,17 +75,25 @@ class MessageHost {
   virtual void SetReturnMode(int target, int returnTo) = 0;
   // The snapshot a save may follow (taken before the backlog or the system menu opens).
   virtual void TakeSnapshot() {}
-  virtual void PlaySystemSound(int number) = 0;
+  // System sound `number` (0-based) with a button's volume class (its "%sVolumeType"); the modes' own
+  // sounds use kPlainSoundClass.
+  virtual void PlaySystemSound(int number, int volumeClass) = 0;
   // The game's shortcut keys: a mode to enter, or -1.
   virtual int HandleShortcuts() { return -1; }
   // The skip-film button was used this frame (the game has set its fast-forward flags).
   virtual bool TakeSkipFilmPress() { return false; }
   // The message window's buttons: a button code, or -1.
   virtual int32_t PollWindowButtons() { return -1; }
+  // The message window's buttons start afresh (entering the message or the choice mode), so a
+  // button pointed at before does not answer for it now.
+  virtual void ResetWindowButtons() {}
   // The message window's buttons are shown this frame (the game draws them after the modes).
   virtual void ShowWindowButtons() {}
   // The screen transition of the overrap kind at `step` of `steps`.
   virtual void DrawTransition(int /*transition*/, int /*step*/, int /*steps*/) {}
+  // The effect layers' upper pass (layer 15), drawn over the page or the choice rows; the game draws
+  // layers 0 to 14 before the mode.
+  virtual void DrawUpperLayers() {}
   // The effect layers advance by the frame steps the mode used.
   virtual void AdvanceEffects(int /*steps*/) {}
 
@@ -108,11 +119,11 @@ class MessageTextRenderer {
   virtual int DrawCells(const MarkedLine& line, const MessageTextStyle& style, int x, int y, int start, int end) = 0;
 };
 
-// What the window painter is asked to draw each frame a window page is shown.
+// What the window painter is asked to draw each frame a window page is shown (a full-screen page
+// has no window).
 struct MessageWindowRequest {
   bool fullRedraw = false;
   bool nameWindow = false;  // a name window is wanted
-  bool fullKind = false;    // a full-screen page rather than the message window
   // The text area: the box around the name and the text lines.
   int x = 0, y = 0, width = 0, height = 0;
 };

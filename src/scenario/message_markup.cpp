@@ -90,6 +90,51 @@ std::string CutToCharacters(std::string_view text, size_t limit) {
   return std::string(text.substr(0, i));
 }
 
+// The ruby after "#［" from position i: a digit n (1..9, ASCII or full width) that may be missing
+// (n = 0), then the ruby text as double-byte characters up to "］", CR or LF, or 100 characters.
+// Returns the position after it ("］" is taken, CR and LF are left).
+size_t ReadRuby(std::string_view text, size_t i, int* n, std::string* ruby) {
+  const Tables& t = GetTables();
+  *n = 0;
+  if (i < text.size()) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b >= '1' && b <= '9') {
+      *n = b - '0';
+      ++i;
+    } else if (IsLead(b) && i + 1 < text.size()) {
+      uint16_t code = Code(b, static_cast<uint8_t>(text[i + 1]));
+      for (int d = 1; d <= 9; ++d) {
+        if (code == t.digits[static_cast<size_t>(d)]) {
+          *n = d;
+          i += 2;
+          break;
+        }
+      }
+    }
+  }
+  int units = 0;
+  while (i < text.size() && units < kMaxRubyUnits) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b == '\r' || b == '\n') break;
+    if (IsLead(b)) {
+      if (i + 1 >= text.size()) return text.size();  // a lead byte cut in half ends the line
+      uint16_t code = Code(b, static_cast<uint8_t>(text[i + 1]));
+      i += 2;
+      if (code == t.rubyClose) break;
+      ruby->push_back(static_cast<char>(b));
+      ruby->push_back(text[i - 1]);
+    } else {
+      ++i;
+      uint16_t full = FullWidthOf(b);
+      if (full == 0) continue;
+      ruby->push_back(static_cast<char>(full >> 8));
+      ruby->push_back(static_cast<char>(full & 0xFF));
+    }
+    ++units;
+  }
+  return i;
+}
+
 class LineScanner {
  public:
   LineScanner(const MarkupStrings& strings, const MarkupOptions& options)
@@ -197,48 +242,9 @@ class LineScanner {
 
   // Reads the ruby after "#［" from position i; returns the position after it.
   size_t ScanRuby(std::string_view text, size_t i) {
-    const Tables& t = GetTables();
     int n = 0;
-    if (i < text.size()) {
-      uint8_t b = static_cast<uint8_t>(text[i]);
-      if (b >= '1' && b <= '9') {
-        n = b - '0';
-        ++i;
-      } else if (IsLead(b) && i + 1 < text.size()) {
-        uint16_t code = Code(b, static_cast<uint8_t>(text[i + 1]));
-        for (int d = 1; d <= 9; ++d) {
-          if (code == t.digits[static_cast<size_t>(d)]) {
-            n = d;
-            i += 2;
-            break;
-          }
-        }
-      }
-    }
     std::string ruby;
-    int units = 0;
-    while (i < text.size() && units < kMaxRubyUnits) {
-      uint8_t b = static_cast<uint8_t>(text[i]);
-      if (b == '\r' || b == '\n') break;
-      if (IsLead(b)) {
-        if (i + 1 >= text.size()) {
-          i = text.size();  // a lead byte cut in half ends the line
-          break;
-        }
-        uint16_t code = Code(b, static_cast<uint8_t>(text[i + 1]));
-        i += 2;
-        if (code == t.rubyClose) break;
-        ruby.push_back(static_cast<char>(b));
-        ruby.push_back(text[i - 1]);
-      } else {
-        ++i;
-        uint16_t full = FullWidthOf(b);
-        if (full == 0) continue;
-        ruby.push_back(static_cast<char>(full >> 8));
-        ruby.push_back(static_cast<char>(full & 0xFF));
-      }
-      ++units;
-    }
+    i = ReadRuby(text, i, &n, &ruby);
     // The ruby covers the n cells before the command: never more cells than the row has so far.
     int base = std::min(n, RowCells());
     if (options_.rubyOn && !ruby.empty() && base > 0 && static_cast<int>(Row().rubies.size()) < kMaxRubiesPerLine) {
@@ -415,8 +421,57 @@ MarkedLine ScanMessageLine(std::string_view text, const MarkupStrings& strings, 
 }
 
 int CountTextCells(std::string_view text, const MarkupStrings& strings, const MarkupOptions& options) {
-  MarkedLine line = ScanMessageLine(text, strings, options);
-  return line.rows.empty() ? 0 : line.RowCells(0);
+  const Tables& t = GetTables();
+  const bool twoByte = options.codeByte != 1;
+  auto nameCells = [&](const std::string& name) {
+    return static_cast<int>(twoByte ? name.size() / 2 : name.size());
+  };
+  int cells = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b == '\n' || b == '\r' || b == '\0') break;
+    if (b == '#') {
+      if (i + 1 >= text.size()) break;
+      const uint8_t c = static_cast<uint8_t>(text[i + 1]);
+      if (c == '\n' || c == '\r' || c == '\0') break;
+      if (!twoByte) {
+        if (c == 'L') cells += nameCells(strings.FamilyName());
+        if (c == 'F') cells += nameCells(strings.GivenName());
+        i += 2;
+        continue;
+      }
+      if (!IsLead(c)) {
+        i += 2;  // a one-byte command character means nothing in two-byte code
+        continue;
+      }
+      if (i + 2 >= text.size()) break;
+      const uint16_t code = Code(c, static_cast<uint8_t>(text[i + 2]));
+      i += 3;
+      if (code == t.family) {
+        cells += nameCells(strings.FamilyName());
+      } else if (code == t.given) {
+        cells += nameCells(strings.GivenName());
+      } else if (code == t.rubyOpen) {
+        int n = 0;
+        std::string ruby;
+        i = ReadRuby(text, i, &n, &ruby);
+      } else if (std::find(t.pictograms.begin(), t.pictograms.end(), code) != t.pictograms.end() ||
+                 strings.FindUserPictogram(c, static_cast<uint8_t>(code & 0xFF)) >= 0) {
+        ++cells;
+      }
+      continue;
+    }
+    if (IsLead(b)) {
+      if (i + 1 >= text.size()) break;
+      ++cells;
+      i += 2;
+      continue;
+    }
+    if (b < 0x80 || (b >= 0xA0 && b <= 0xDF)) ++cells;
+    ++i;
+  }
+  return cells;
 }
 
 bool LookUpMarkupColour(uint8_t lead, uint8_t trail, uint32_t* colour) {

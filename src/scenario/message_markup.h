@@ -91,7 +91,10 @@ struct MarkupOptions {
 // trail byte and at a "#" with no command character after it.
 MarkedLine ScanMessageLine(std::string_view text, const MarkupStrings& strings, const MarkupOptions& options);
 
-// Cells of the first row (used to centre names and size boxes).
+// The cell count that centres names and sizes cut-in boxes: one per ASCII byte, half-width katakana
+// byte or double-byte character; the family and given name count their bytes (halved in two-byte
+// code); a pictogram counts one; ruby text and every other command (inserted strings and the line
+// break included) count nothing. The count stops at LF, CR or the end.
 int CountTextCells(std::string_view text, const MarkupStrings& strings, const MarkupOptions& options);
 
 // The colour a colour command names (two-byte command character or one-byte letter), as 0xRRGGBB;

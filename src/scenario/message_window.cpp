@@ -89,8 +89,8 @@ void CCommonMessageWindow::Refresh() {
   if (design == loadedDesign_) return;
   loadedDesign_ = design;
   // A picture that does not load leaves the picture empty: the window is simply not drawn.
-  if (!windowPicture_.LoadDWQ(("sys\\" + WindowPictureName()).c_str())) windowPicture_.Release();
-  if (nameWindow_ && !namePicture_.LoadDWQ(("sys\\" + NamePictureName()).c_str())) namePicture_.Release();
+  if (!windowPicture_.LoadSystemPicture(WindowPictureName())) windowPicture_.Release();
+  if (nameWindow_ && !namePicture_.LoadSystemPicture(NamePictureName())) namePicture_.Release();
 }
 
 void CCommonMessageWindow::Draw(bool fullRedraw, bool withName, int offsetX, int offsetY) {

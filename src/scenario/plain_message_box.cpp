@@ -9,12 +9,7 @@ void PlainMessageBox::DrawWindow(const MessageWindowRequest& request) {
   lastRight_ = request.x + request.width;
   lastBottom_ = request.y + request.height;
   // Translucent boxes darken what is under them each time: drawn only when the screen is redrawn.
-  if (!request.fullRedraw) return;
-  if (request.fullKind) {
-    TransBoxFill(request.x, request.y, request.width, request.height, 0, 0, 0, 50);
-  } else {
-    TransBoxFill(request.x, request.y, request.width, request.height, 16, 24, 64, 70);
-  }
+  if (request.fullRedraw) TransBoxFill(request.x, request.y, request.width, request.height, 16, 24, 64, 70);
 }
 
 void PlainMessageBox::PlaceWaitCursor(bool fullKind, int x, int y) {

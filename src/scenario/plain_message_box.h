@@ -1,5 +1,6 @@
 // The message window of a game without window designs: a plain translucent box under the name and
-// the text lines, a darker veil under a full-screen page, and a small wait mark once the page is complete.
+// the text lines of a window page (a full-screen page has none), and a small wait mark once the page
+// is complete.
 #pragma once
 
 #include "scenario/message_host.h"

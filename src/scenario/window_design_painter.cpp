@@ -11,12 +11,6 @@ WindowDesignPainter::WindowDesignPainter(FloatingLayerStore* store, const CNameL
     : window_(windowList), cursor_(store, cursorList) {}
 
 void WindowDesignPainter::DrawWindow(const MessageWindowRequest& request) {
-  if (request.fullKind) {
-    // A full-screen page darkens the scene under it; translucent fills add up, so only on frames
-    // that draw the scene anew.
-    if (request.fullRedraw) TransBoxFill(request.x, request.y, request.width, request.height, 0, 0, 0, 50);
-    return;
-  }
   window_.Draw(request.fullRedraw, request.nameWindow);
 }
 

@@ -1,7 +1,8 @@
 // The message mode's window painter once the window designs are in: the message window and name
-// window pictures of "messageWindow", a veil under full-screen pages, and the wait cursor of
-// "messageCursor". The message mode asks for the cursor while it waits; the game draws it at the end
-// of the frame (DrawPendingCursor), so it shows and animates only on frames where it was asked for.
+// window pictures of "messageWindow" under window pages (full-screen pages have none), and the wait
+// cursor of "messageCursor". The message mode asks for the cursor while it waits; the game draws it at
+// the end of the frame (DrawPendingCursor), so it shows and animates only on frames where it was
+// asked for.
 #pragma once
 
 #include "scenario/message_cursor.h"

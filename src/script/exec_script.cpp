@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
+#include "script/command_table.h"
 
 namespace qvx {
 

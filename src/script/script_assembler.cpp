@@ -1,5 +1,7 @@
 #include "script/script_assembler.h"
 
+#include "script/command_table.h"
+
 namespace qvx {
 
 uint32_t ScriptAssembler::EncodeNumber(int32_t value) {
@@ -136,7 +138,7 @@ int ScriptAssembler::Voice(std::string_view name, const std::vector<int32_t>& va
   OperandWords words{static_cast<uint32_t>(values.size())};
   for (int32_t value : values) words.push_back(static_cast<uint32_t>(value));
   words.push_back(static_cast<uint32_t>(writer_.AddString(name)));
-  return Command(kCommandVoice, words);
+  return Command(command::kVoice.code, words);
 }
 
 }  // namespace qvx

@@ -8,43 +8,6 @@
 
 namespace qvx {
 
-CommandShape GetCommandShape(uint32_t code) {
-  switch (code) {
-    case kCommandCapture:
-    case kCommandResetLayers:
-    case kCommandMessageKind:
-    case kCommandRestoreFrameTime:
-      return CommandShape::kNone;
-    case kCommandMusic:
-    case kCommandSoundEffect:
-    case kCommandLayerEffect:
-    case kCommandClearLayer:
-    case kCommandLayerRectangles:
-    case kCommandPictureSeen:
-    case kCommandIgnored:
-    case kCommandFilmSeen:
-    case kCommandFilm:
-    case kCommandFilmSettings:
-    case kCommandFrameTime:
-      return CommandShape::kValueList;
-    case kCommandVoice:
-      return CommandShape::kNamedValueList;
-    case kCommandLoadPicture:
-    case kCommandPreloadPicture:
-      return CommandShape::kLayerAndName;
-    case kCommandDebugLine:
-    case kCommandDebugLabel1:
-    case kCommandDebugLabel2:
-      return CommandShape::kName;
-    case kCommandMouseMode:
-      return CommandShape::kValue;
-    default:
-      break;
-  }
-  if (code >= kCommandSceneValue && code <= kCommandLastValue) return CommandShape::kValue;
-  return CommandShape::kRaw;
-}
-
 const char* DescribeTableLookup(TableLookup result) {
   switch (result) {
     case TableLookup::kOk: return "ok";

@@ -116,9 +116,10 @@ constexpr int kOperatorClassLogical = 3;   // logical and, or, exclusive or, equ
 constexpr int kOperatorClassOrder = 4;     // less than, greater than
 constexpr int kOperatorClassCompare = 5;   // not equal, less or equal, greater or equal, equal
 
-// ---- Commands (class 0x66660007): the operand layout of each code ---------------------------------
+// ---- Commands (class 0x66660007): the operand layouts -------------------------------------------
 // Command words are handed to the game as they stand (they are not evaluated). countOrValue is word 3;
-// values are the words after word 3.
+// values are the words after word 3. Each known code, its name and its layout are a row of
+// command_table.h.
 enum class CommandShape {
   kNone,            // no operands
   kValue,           // word 3: one value
@@ -128,34 +129,6 @@ enum class CommandShape {
   kNamedValueList,  // word 3: count n; n values; then the string index of a name (handed over first)
   kRaw,             // a code the engine does not know: word 3 (0 when absent) and every word after it
 };
-
-constexpr uint32_t kCommandMusic = 0x33330007;
-constexpr uint32_t kCommandVoice = 0x33330008;
-constexpr uint32_t kCommandSoundEffect = 0x33330009;
-constexpr uint32_t kCommandCapture = 0x33330011;
-constexpr uint32_t kCommandResetLayers = 0x33330012;
-constexpr uint32_t kCommandLayerEffect = 0x33330013;
-constexpr uint32_t kCommandClearLayer = 0x33330014;
-constexpr uint32_t kCommandLoadPicture = 0x33330015;
-constexpr uint32_t kCommandLayerRectangles = 0x33330016;
-constexpr uint32_t kCommandMessageKind = 0x33330017;
-constexpr uint32_t kCommandPictureSeen = 0x33330018;
-constexpr uint32_t kCommandIgnored = 0x33330019;
-constexpr uint32_t kCommandFilmSeen = 0x3333001A;
-constexpr uint32_t kCommandFilm = 0x3333001B;
-constexpr uint32_t kCommandFilmSettings = 0x3333001C;
-constexpr uint32_t kCommandMouseMode = 0x3333001E;
-constexpr uint32_t kCommandPreloadPicture = 0x3333001F;
-constexpr uint32_t kCommandFrameTime = 0x33330028;
-constexpr uint32_t kCommandRestoreFrameTime = 0x33330029;
-constexpr uint32_t kCommandDebugLine = 0x33330042;
-constexpr uint32_t kCommandDebugLabel1 = 0x33330050;
-constexpr uint32_t kCommandDebugLabel2 = 0x33330051;
-constexpr uint32_t kCommandNothing = 0x33330052;
-constexpr uint32_t kCommandSceneValue = 0x33330053;
-constexpr uint32_t kCommandLastValue = 0x3333005E;  // 0x33330053 .. 0x3333005E take one value
-
-CommandShape GetCommandShape(uint32_t code);
 
 // ---- Limits --------------------------------------------------------------------------------------
 // Largest script file the engine reads. Far above any real script; keeps positions in int range.

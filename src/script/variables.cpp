@@ -1,7 +1,5 @@
 #include "script/variables.h"
 
-#include <ctime>
-
 #include "persist/system_file.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -103,26 +101,19 @@ SystemVariable SystemVariables::Which(int32_t n) const {
 int32_t SystemVariables::Read(int32_t n, const VariableStore& store, const SystemVariableSource& source) const {
   SystemVariable which = Which(n);
   if (which == SystemVariable::kCount) return store.Get(n);
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   auto dateWeekday = [&]() {
     int date = date_ >= 0 ? store.Get(date_) : 0;
     return GetWeekday(date, year_ >= 0, year_ >= 0 ? store.Get(year_) : 0);
   };
   switch (which) {
-    case SystemVariable::kYear: return local.tm_year + 1900;
-    case SystemVariable::kMonth: return local.tm_mon + 1;
-    case SystemVariable::kDay: return local.tm_mday;
-    case SystemVariable::kHour: return local.tm_hour;
-    case SystemVariable::kMinute: return local.tm_min;
-    case SystemVariable::kSecond: return local.tm_sec;
-    case SystemVariable::kWeek: return local.tm_wday;
-    case SystemVariable::kMillisecond: {
-      std::timespec ts{};
-      std::timespec_get(&ts, TIME_UTC);
-      return static_cast<int32_t>(ts.tv_nsec / 1000000);
-    }
+    case SystemVariable::kYear: return source.LocalTime().year;
+    case SystemVariable::kMonth: return source.LocalTime().month;
+    case SystemVariable::kDay: return source.LocalTime().day;
+    case SystemVariable::kHour: return source.LocalTime().hour;
+    case SystemVariable::kMinute: return source.LocalTime().minute;
+    case SystemVariable::kSecond: return source.LocalTime().second;
+    case SystemVariable::kWeek: return source.LocalTime().weekday;
+    case SystemVariable::kMillisecond: return source.LocalTime().millisecond;
     case SystemVariable::kMode: return source.CurrentMode();
     case SystemVariable::kDirect3d: return 2;
     case SystemVariable::kPixelShader:

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/name_list.h"
+#include "platform/clock.h"
 
 namespace qvx {
 
@@ -64,6 +65,8 @@ class SystemVariableSource {
   virtual int ScenePercent() const = 0;
   // Configuration values 300 + n and 400 + n (n from 0).
   virtual int ConfigValue(int parameter) const = 0;
+  // The local date and time the date variables show (the game's clock).
+  virtual LocalDateTime LocalTime() const = 0;
 };
 
 enum class SystemVariable {

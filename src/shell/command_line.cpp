@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace qvx {
 namespace {
@@ -13,9 +14,42 @@ bool ParseCount(const std::string& text, int64_t* out) {
   return true;
 }
 
+// Exactly `digits` decimal digits at text[at].
+bool ReadDigits(const std::string& text, size_t at, size_t digits, int* out) {
+  if (at + digits > text.size()) return false;
+  int value = 0;
+  for (size_t i = at; i < at + digits; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  *out = value;
+  return true;
+}
+
 }  // namespace
 
+bool ParseLocalTimeOption(const std::string& text, LocalDateTime* out) {
+  LocalDateTime at;
+  if (text.size() != 10 && text.size() != 19) return false;
+  if (!ReadDigits(text, 0, 4, &at.year) || text[4] != '-' || !ReadDigits(text, 5, 2, &at.month) || text[7] != '-' ||
+      !ReadDigits(text, 8, 2, &at.day)) {
+    return false;
+  }
+  if (text.size() == 19 && (text[10] != 'T' || !ReadDigits(text, 11, 2, &at.hour) || text[13] != ':' ||
+                            !ReadDigits(text, 14, 2, &at.minute) || text[16] != ':' ||
+                            !ReadDigits(text, 17, 2, &at.second))) {
+    return false;
+  }
+  if (!IsValidLocalDateTime(at)) return false;
+  *out = at;
+  return true;
+}
+
 std::string UsageText() {
+  const LocalDateTime& start = VirtualClock::kDefaultLocalTime;
+  char defaultTime[64];
+  std::snprintf(defaultTime, sizeof defaultTime, "%04d-%02d-%02dT%02d:%02d:%02d", start.year, start.month, start.day,
+                start.hour, start.minute, start.second);
   return "usage: qvx [options] [GAME_DIR]\n"
          "Plays the game in GAME_DIR (default: the current folder).\n"
          "\n"
@@ -27,6 +61,9 @@ std::string UsageText() {
          "                 save the presented screen after frame N as PNG (headless; repeatable)\n"
          "  --dump-state FILE\n"
          "                 write a JSON summary of the game state when the game ends\n"
+         "  --local-time YYYY-MM-DD[THH:MM:SS]\n"
+         "                 the local date and time the virtual clock starts at (headless;\n"
+         "                 default " + std::string(defaultTime) + ")\n"
          "  --trace-script print each script statement as it runs (layer, script, position, what)\n"
          "  --integer-scale\n"
          "                 scale the game screen by whole numbers only\n"
@@ -68,6 +105,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       } else {
         result.options.dumpStatePath = value;
       }
+    } else if (arg == "--local-time") {
+      if (i + 1 >= args.size()) return fail("--local-time needs a date");
+      LocalDateTime at;
+      if (!ParseLocalTimeOption(args[++i], &at)) {
+        return fail("--local-time takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS of a real date, not '" + args[i] + "'");
+      }
+      result.options.localTime = at;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option '" + arg + "'");
     } else {
@@ -79,6 +123,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   if (!result.options.headless && (!result.options.inputFile.empty() || !result.options.shots.empty())) {
     return fail("--input and --shot need --headless");
   }
+  if (!result.options.headless && result.options.localTime) return fail("--local-time needs --headless");
   return result;
 }
 

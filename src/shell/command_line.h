@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/clock.h"
 
 namespace qvx {
 
@@ -17,6 +20,7 @@ struct CommandLine {
   std::string inputFile;                // scripted input (headless)
   std::vector<std::string> shots;       // "N:PATH.png" (headless)
   std::string dumpStatePath;            // JSON of the game state, written at exit
+  std::optional<LocalDateTime> localTime;  // the virtual clock's date and time at the start (headless)
 };
 
 struct CommandLineResult {
@@ -26,6 +30,9 @@ struct CommandLineResult {
 };
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+// "YYYY-MM-DD" (midnight) or "YYYY-MM-DDTHH:MM:SS"; false for any other form or a date or time that
+// does not exist.
+bool ParseLocalTimeOption(const std::string& text, LocalDateTime* out);
 std::string UsageText();
 
 }  // namespace qvx

@@ -1,7 +1,5 @@
 #include "shell/game.h"
 
-#include <ctime>
-
 #include "graphics/picture.h"
 #include "graphics/picture_resources.h"
 #include "graphics/graphics_startup.h"
@@ -76,25 +74,45 @@ void CGame::ReadModeClassSettings() {
 }
 
 bool CGame::Setup() {
-  // 1. The game list and the error log.
   gameList_.Load("init\\game.xtx");
-  errorLogOn_ = GameInt("errorLogFlag", 0) != 0;
-  if (errorLogOn_) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    // "%d年%d月%d日%d時%d分%d秒.txt"
-    char name[128];
-    std::snprintf(name, sizeof name, "%d\x94\x4e%d\x8c\x8e%d\x93\xfa%d\x8e\x9e%d\x95\xaa%d\x95\x62.txt",
-                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    errorLogName_ = name;
-  }
-
-  // 2. Identifier, pack level, focus.
+  OpenErrorLog();
   if (GameInt("dontCreateGUID", 0) == 0 && systemFile_ != nullptr) systemFile_->CreateUniqueId(true);
   platform_.window->Focus();
+  ReadTimingAndKeySettings();
+  ReadModeClassSettings();
+  ResetModeTable();
+  if (!SetupScreen()) return false;
+  effects_ = std::make_unique<EffectSystem>();
+  SetupScripts();
+  SetupFrameSkip();
+  SetupSound();
+  // The fonts, with the message mode's backlog store and text parts.
+  messageParts_ = std::make_unique<GameMessageParts>(this);
+  SetupFloatingLayers();
+  SetupBossScreen();
+  mouse_.Reset(true);
+  keys_.Clear();
 
-  // 3-4. Timing and keys.
+  effects_->ResetAllLayers(1);
+  clickLatch_.fill(false);
+  skipKeyState_ = 0;
+  RequestFullRedraw();
+  setupComplete_ = true;
+  return true;
+}
+
+void CGame::OpenErrorLog() {
+  errorLogOn_ = GameInt("errorLogFlag", 0) != 0;
+  if (!errorLogOn_) return;
+  LocalDateTime now = LocalTime();
+  // "%d年%d月%d日%d時%d分%d秒.txt"
+  char name[128];
+  std::snprintf(name, sizeof name, "%d\x94\x4e%d\x8c\x8e%d\x93\xfa%d\x8e\x9e%d\x95\xaa%d\x95\x62.txt", now.year,
+                now.month, now.day, now.hour, now.minute, now.second);
+  errorLogName_ = name;
+}
+
+void CGame::ReadTimingAndKeySettings() {
   frameTimeSetting_ = GameInt("frameTime", 50);
   if (frameTimeSetting_ < 1) frameTimeSetting_ = 1;
   frameTime_ = frameTimeSetting_;
@@ -116,17 +134,16 @@ bool CGame::Setup() {
   thumbnailHeight_ = GameInt("miniCGSizeY", screenHeight_ / reduce);
   if (thumbnailWidth_ < 1 || thumbnailWidth_ > kMaxThumbnailSide) thumbnailWidth_ = 4;
   if (thumbnailHeight_ < 1 || thumbnailHeight_ > kMaxThumbnailSide) thumbnailHeight_ = 4;
+}
 
-  // 5. Mode classes.
-  ReadModeClassSettings();
-
-  // 6. Per-game state.
+void CGame::ResetModeTable() {
   for (auto& m : modes_) m.reset();
   extensionTable_.fill(0);
   nextMode_ = -1;
   currentMode_ = mode::kNothing;
+}
 
-  // 7. Screen and the shared full-screen pictures.
+bool CGame::SetupScreen() {
   GraphicsSettings graphics;
   graphics.dwqPackLevel = GameInt("dwqPackLevel", 0);
   graphics.jpegMMX = GameInt("jpegMMX", 1);
@@ -139,28 +156,19 @@ bool CGame::Setup() {
   captures_[0] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
   captures_[1] = std::make_unique<CPicture>(screenWidth_, screenHeight_);
   thumbnail_ = std::make_unique<CPicture>(thumbnailWidth_, thumbnailHeight_);
+  return true;
+}
 
-  // 8. The effect layers (the scene list joins here).
-  effects_ = std::make_unique<EffectSystem>();
-  // 9-11. Scripts, variables and the script-side lists.
-  SetupScripts();
-
-  // 13. Frame-skip control.
+void CGame::SetupFrameSkip() {
   frameSkip_ = CFrameSkip(50, 3, 10);
   maxSkipFrame_ = GameInt("maxSkipFrame", 2);
   if (maxSkipFrame_ < 1) maxSkipFrame_ = 1;
   frameSkip_.SetMaxSkip(maxSkipFrame_);
   frameSkip_.SetAdjustFrames(GameInt("skipAdjustFrame", 10));
   maxSkipFrameBackScript_ = GameInt("maxSkipFrameBackScript", maxSkipFrame_);
+}
 
-  // 15. Sound device, music, voices, effect channels and system sounds.
-  SetupSound();
-  // 16. Fonts: the renderer, with the message mode's backlog store and text parts.
-  messageParts_ = std::make_unique<GameMessageParts>(this);
-  // 17. Floating layers: the store, the game mouse, the notice; the debug overlays.
-  SetupFloatingLayers();
-
-  // 18. Boss screen, input state.
+void CGame::SetupBossScreen() {
   bossComingType_ = GameInt("bossComingType", 0);
   if (bossComingType_ > 0) {
     bossR_ = GameInt("bossComingColorR", 0);
@@ -171,20 +179,10 @@ bool CGame::Setup() {
     std::string name = "bosscome";
     gameList_.GetSettingString(&name, "bossComingFileName");
     bossPicture_ = std::make_unique<CPicture>();
-    if (bossPicture_->LoadDWQ(("sys\\" + name).c_str()) == 0) {
+    if (bossPicture_->LoadSystemPicture(name) == 0) {
       LogError("the boss screen picture sys\\%s could not be loaded", Cp932ToUtf8(name).c_str());
     }
   }
-  mouse_.Reset(true);
-  keys_.Clear();
-
-  // 20. Clean start.
-  effects_->ResetAllLayers(1);
-  clickLatch_.fill(false);
-  skipKeyState_ = 0;
-  RequestFullRedraw();
-  setupComplete_ = true;
-  return true;
 }
 
 void CGame::PrepareFirstFrame() {
@@ -243,10 +241,10 @@ void CGame::SetNextMode(int id) {
   nextMode_ = id;
 }
 
-void CGame::SetExtensionTable(const std::array<int32_t, kModeTableSize * 32>& table) {
+void CGame::SetExtensionTable(const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& table) {
   for (size_t i = 0; i < table.size(); ++i) {
     int32_t entry = table[i];
-    int id = entry >> 8;
+    int id = entry >> extension::kIdShift;
     if (entry != 0 && !IsValidModeId(id)) {
       LogError("extension entry %zu names mode %d: dropped", i, id);
       entry = 0;
@@ -258,9 +256,9 @@ void CGame::SetExtensionTable(const std::array<int32_t, kModeTableSize * 32>& ta
 std::vector<int> CGame::ExtensionModes(int owner, int flagBit) const {
   std::vector<int> ids;
   if (!IsValidModeId(owner)) return ids;
-  for (int k = 0; k < 32; ++k) {
-    int32_t entry = extensionTable_[static_cast<size_t>(owner) * 32 + k];
-    int id = entry >> 8;
+  for (int k = 0; k < extension::kEntriesPerMode; ++k) {
+    int32_t entry = extensionTable_[static_cast<size_t>(owner) * extension::kEntriesPerMode + k];
+    int id = entry >> extension::kIdShift;
     if (entry != 0 && IsValidModeId(id) && (flagBit == 0 || (entry & flagBit) != 0)) ids.push_back(id);
   }
   return ids;
@@ -268,9 +266,9 @@ std::vector<int> CGame::ExtensionModes(int owner, int flagBit) const {
 
 int32_t CGame::ExtensionEntry(int owner, int id) const {
   if (!IsValidModeId(owner)) return 0;
-  for (int k = 0; k < 32; ++k) {
-    int32_t entry = extensionTable_[static_cast<size_t>(owner) * 32 + k];
-    if ((entry >> 8) == id) return entry;
+  for (int k = 0; k < extension::kEntriesPerMode; ++k) {
+    int32_t entry = extensionTable_[static_cast<size_t>(owner) * extension::kEntriesPerMode + k];
+    if ((entry >> extension::kIdShift) == id) return entry;
   }
   return 0;
 }
@@ -341,7 +339,7 @@ void CGame::RequestQuit() { platform_.window->PostMessage({win::WM_CLOSE, 0, 0})
 void CGame::ResetPlayState() {
   skipKeyState_ = 0;
   // The game mouse mode (configuration value 6) back to 0.
-  if (systemFile_ != nullptr) systemFile_->SetInt(sysfile::kParams400 + 4 * 6, 0);
+  if (systemFile_ != nullptr) systemFile_->SetInt(sysfile::Params400Offset(sysfile::kGameMouseModeParameter), 0);
   fastForward_ = {};
   savedSceneValue_ = 0;
   windowDesign_ = 0;

@@ -1,5 +1,5 @@
-// The game object: holds the running game (screen, pictures, modes, input, and the objects of the
-// later subsystems as they arrive), builds it in a fixed order, and runs one frame step per loop turn.
+// The game object: holds the running game (screen, pictures, effect layers, scripts, sound, fonts,
+// floating layers, modes and input), builds it in a fixed order, and runs one frame step per loop turn.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "shell/game_loop_client.h"
 #include "base/input_state.h"
 #include "base/mode_ids.h"
+#include "effects/effect_layer.h"
 #include "modes/mode_host.h"
 #include "base/name_list.h"
 #include "script/back_script.h"
@@ -24,6 +25,7 @@
 #include "script/variables.h"
 #include "sound/game_sound.h"
 #include "persist/result_file.h"
+#include "persist/system_file.h"
 #include "ui/debug_overlays.h"
 #include "ui/floating_layer_store.h"
 #include "ui/game_mouse.h"
@@ -37,6 +39,7 @@ class CCommonGeneral;
 class CPicture;
 class EffectSystem;
 class GameMessageParts;
+struct CommandCall;
 
 // The script command set, the window-level hooks and the frame hooks a derived game can fill;
 // CGame leaves the hooks empty.
@@ -92,9 +95,9 @@ class CGame : public CGameCallBack,
   bool IsClassDisabled(int id) const { return IsValidModeId(id) && classDisabled_[id]; }
   bool IsProvidedElsewhere(int id) const { return IsValidModeId(id) && providedElsewhere_[id]; }
   // Extension modes: 100 x 32 entries of (mode id x 256 + flags), read and written as one block.
-  const std::array<int32_t, kModeTableSize * 32>& GetExtensionTable() const { return extensionTable_; }
+  const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& GetExtensionTable() const { return extensionTable_; }
   // A restored table is checked: entries naming a mode outside 1..99 are dropped (logged).
-  void SetExtensionTable(const std::array<int32_t, kModeTableSize * 32>& table);
+  void SetExtensionTable(const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& table);
   // Installs a mode object (tests and derived games; the built-in modes are created by the game).
   void SetModeObject(int id, std::unique_ptr<CCommonGeneral> mode);
 
@@ -145,6 +148,8 @@ class CGame : public CGameCallBack,
   // Scripts (CScriptCallBack).
   void OnCommand(int32_t code, int32_t countOrValue, const ScriptData& data, int32_t extra) override;
   void OnCommandName(int32_t code, int32_t count, const char* name) override;
+  // Whether a statement or command code has a handler (game_commands.cpp routes them).
+  static bool HandlesCommand(int32_t code);
   void OnSystemCall(int32_t key, std::span<const int32_t> args) override;
   int32_t OnFunction(int32_t id, std::span<const int32_t> args) override;
   int32_t GetVariable(int32_t number) override { return variables_.Get(number); }
@@ -193,7 +198,7 @@ class CGame : public CGameCallBack,
   // Checkpoint of the effect layers for a save: the layers' snapshot and the 16 picture names that
   // the "EFFECTFILENAME" section keeps.
   void SnapshotEffectLayers();
-  const std::array<std::string, 16>& GetSavedLayerNames() const { return savedLayerNames_; }
+  const std::array<std::string, kEffectLayerCount>& GetSavedLayerNames() const { return savedLayerNames_; }
   // Loading a save: both sections back into the layers and the pictures reloaded; false refuses them
   // and changes nothing.
   bool RestoreEffectLayers(std::span<const uint8_t> effect, std::span<const uint8_t> names);
@@ -246,8 +251,10 @@ class CGame : public CGameCallBack,
   // Pictures per picture list (token counts of "spt\cglistNN.xtx").
   const std::vector<int>& GetPictureListSizes() const { return pictureListSizes_; }
   int ConfigValue(int parameter) const override;
+  // The platform's clock: the real local time, or the virtual one of a headless run.
+  LocalDateTime LocalTime() const override;
 
-  // Services of later subsystems. Until those land these are seams that do nothing (see each).
+  // Sound, music and the back script, as the modes ask for them.
   void PlaySystemSound(int number, int setting) override;
   void PlayMusic(int number, int loop, int volume, int fadeIn) override;
   void StopMusic(int fade) override;
@@ -262,6 +269,8 @@ class CGame : public CGameCallBack,
   int RunBackScript(bool loop) override;
   void DrawBackScript() override;
   void DrawEffectTransition(int transition, int step, int steps) override;
+  // The effect layers' upper pass (layer 15), for the modes that draw it over their own parts.
+  void DrawUpperEffectLayer();
   void ComputeFloatingLayers() override;
   void DrawMessageCursor();
   void ApplyWindowDesign();
@@ -274,7 +283,7 @@ class CGame : public CGameCallBack,
   int GetLoadNoticeNumber() const { return loadNoticeNumber_; }
   int GetSaveNoticeNumber() const { return saveNoticeNumber_; }
   // The option, scene and skip-film buttons over the message window (null before Setup). The
-  // message and choice modes poll them and ask for them to be shown; frame step 13 draws them.
+  // message and choice modes poll them and ask for them to be shown; DrawOverlays draws them.
   WindowButtons* GetWindowButtons() { return windowButtons_.get(); }
   WindowButtons::State GetWindowButtonState() const;
   void ShowWindowButtons();
@@ -287,7 +296,7 @@ class CGame : public CGameCallBack,
   // Keeps the game mouse off the screen for the current frame (a mode showing its own pointer).
   void HideGameMouseThisFrame() { gameMouseHidden_ = true; }
   // The game mouse mode (configuration value 6), which is also the pointer row drawn.
-  int GetGameMouseMode() const { return ConfigValue(406); }
+  int GetGameMouseMode() const { return ConfigValue(sysfile::kGameMouseModeParameter); }
   bool ShouldStartMiniGame(int number) override;
   int GetDefaultMusicFadeIn() const override { return defaultMusicFadeIn_; }
 
@@ -303,7 +312,14 @@ class CGame : public CGameCallBack,
 
  private:
   int GameInt(const char* key, int defaultValue) const;
+  // Setup's parts, in the order Setup calls them.
+  void OpenErrorLog();
+  void ReadTimingAndKeySettings();
   void ReadModeClassSettings();
+  void ResetModeTable();
+  bool SetupScreen();
+  void SetupFrameSkip();
+  void SetupBossScreen();
   void CreateModes();
   void LatchInput();
   void Present();
@@ -334,7 +350,7 @@ class CGame : public CGameCallBack,
   std::array<std::unique_ptr<CCommonGeneral>, kModeTableSize> modes_;
   std::array<bool, kModeTableSize> classDisabled_{};
   std::array<bool, kModeTableSize> providedElsewhere_{};
-  std::array<int32_t, kModeTableSize * 32> extensionTable_{};
+  std::array<int32_t, kModeTableSize * extension::kEntriesPerMode> extensionTable_{};
   int currentMode_ = mode::kNothing;
   int nextMode_ = -1;
 
@@ -385,7 +401,7 @@ class CGame : public CGameCallBack,
   std::vector<std::string> debugLines_;
   CPrintDebugParam debugParam_;
 
-  // State of later subsystems' seams.
+  // Music, back script and quitting.
   int playingMusic_ = -1;
   bool backScriptInUse_ = false;
   int defaultMusicFadeIn_ = 0;
@@ -395,7 +411,6 @@ class CGame : public CGameCallBack,
   void SetupScripts();
   void LoadScriptLists();
   void LoadPictureToLayer(int layer, std::string_view name, bool preload);
-  void HandleMessage(int32_t code, int32_t number, const char* text, int32_t cutinChara);
   std::unique_ptr<GameMessageParts> messageParts_;
   MessageModeParts messageModeParts_;
   int lastFrameMs_ = 0;
@@ -413,8 +428,64 @@ class CGame : public CGameCallBack,
     int mode;
   };
   std::vector<SystemCommand> systemCommands_;
-  int functionStopF5_ = -1, functionSaveSystemFile_ = -1, functionLayer_ = -1, functionAdjustDate_ = -1;
-  int functionSetScene_ = -1, functionNotice_ = -1, functionSetResult_ = -1, functionGetResult_ = -1;
+  // Built-in functions (game_script.cpp): one row per name; the ids the function list gives them,
+  // -1 for a name it does not have.
+  struct BuiltInFunction;
+  static std::span<const BuiltInFunction> BuiltInFunctions();
+  void BindBuiltInFunctions();
+  std::vector<int> builtInFunctionIds_;
+  int32_t OnStopF5Function(std::span<const int32_t> args);
+  int32_t OnSaveSystemFileFunction(std::span<const int32_t> args);
+  int32_t OnLayerFunction(std::span<const int32_t> args);
+  int32_t OnAdjustDateFunction(std::span<const int32_t> args);
+  int32_t OnSetResultFunction(std::span<const int32_t> args);
+  int32_t OnGetResultFunction(std::span<const int32_t> args);
+  int32_t OnNoticeFunction(std::span<const int32_t> args);
+  // Script statements and commands: the route of each code (game_commands.cpp) and the handlers of
+  // each family.
+  struct CommandRoute;
+  static const CommandRoute* FindCommandRoute(uint32_t code);
+  void OnIgnoredCommand(const CommandCall& call);
+  // commands_story.cpp
+  void OnMessageCommand(const CommandCall& call);
+  void OnWaitCommand(const CommandCall& call);
+  void OnTransitionCommand(const CommandCall& call);
+  void OnChoiceCommand(const CommandCall& call);
+  void OnCallScriptCommand(const CommandCall& call);
+  void OnJumpScriptCommand(const CommandCall& call);
+  void OnMessageKindCommand(const CommandCall& call);
+  // commands_sound.cpp
+  void OnMusicCommand(const CommandCall& call);
+  void OnVoiceName(const char* name);
+  void OnVoiceCommand(const CommandCall& call);
+  void OnSoundEffectCommand(const CommandCall& call);
+  // commands_layers.cpp
+  void OnCaptureCommand(const CommandCall& call);
+  void OnResetLayersCommand(const CommandCall& call);
+  void OnLayerEffectCommand(const CommandCall& call);
+  void OnClearLayerCommand(const CommandCall& call);
+  void OnLoadPictureCommand(const CommandCall& call);
+  void OnLayerRectanglesCommand(const CommandCall& call);
+  // commands_records.cpp. A seen flag is set unless a back script runs without
+  // "backScriptSetCGOkFlag" or fast-forwarding runs without the command's "mustSet...Flag".
+  bool MaySetSeenFlags(bool fastForwardSetting) const;
+  void OnPictureSeenCommand(const CommandCall& call);
+  void OnFilmSeenCommand(const CommandCall& call);
+  void OnFilmCommand(const CommandCall& call);
+  void OnFilmSettingsCommand(const CommandCall& call);
+  // commands_settings.cpp
+  void OnMouseModeCommand(const CommandCall& call);
+  void OnFrameTimeCommand(const CommandCall& call);
+  void OnRestoreFrameTimeCommand(const CommandCall& call);
+  void OnDebugLineCommand(const CommandCall& call);
+  void OnDebugLabelCommand(const CommandCall& call);
+  void OnSceneValueCommand(const CommandCall& call);
+  void OnWindowDesignCommand(const CommandCall& call);
+  void OnStoredValueCommand(const CommandCall& call);
+  void OnSwitchCommand(const CommandCall& call);
+  void OnCutInModeCommand(const CommandCall& call);
+  void OnSkipFilmCommand(const CommandCall& call);
+  void OnDerivedGameCommand(const CommandCall& call);
   FastForward fastForward_;
   int messageKind_ = 0;
   int messageKindOverride_ = -1;
@@ -430,13 +501,15 @@ class CGame : public CGameCallBack,
   int filmPresentation_ = -1;
   int currentSong_ = -1;
   int hiddenLayers_ = 0;
-  std::array<int, 16> layerFlags_{};
+  std::array<int, kEffectLayerCount> layerFlags_{};
   std::unique_ptr<EffectSystem> effects_;
-  std::array<std::string, 16> savedLayerNames_;
+  std::array<std::string, kEffectLayerCount> savedLayerNames_;
   int layerFrames_ = 1;  // frames the layers advance this frame step
   // The layer passes of a frame: advance, update, move, finish, redraw check; pass 0 when the frame
   // is presented whole (or always with drawAll), then pass 1.
-  void RunEffectLayers(int frames, bool drawAll);
+  // The effect layers advance and draw: layers 0 to 14 (on whole frames, or always with drawAll),
+  // then layer 15 unless the mode draws it over its own parts.
+  void RunEffectLayers(int frames, bool drawAll, bool drawUpper);
   void SetLayerRectangles(std::span<const int32_t> values);
   std::string voiceName_;
   std::array<std::string, 2> debugLabels_;
@@ -461,13 +534,24 @@ class CGame : public CGameCallBack,
 
   std::function<void(const char*)> stageTrace_;
 
-  // Floating layers (step 17 of the setup) and the debug overlays.
+  // Floating layers and the debug overlays.
   void SetupFloatingLayers();
   void SetupWindowButtons();
-  void DrawNoticeLayer();   // frame step 12
-  void DrawWindowButtons();  // frame step 13
-  void DrawGameMouse();     // frame step 15
-  void DrawDebugOverlays();  // frame step 16
+  // The frame step's parts, in the order FrameStep calls them.
+  void BeginFrameTiming(int elapsed);
+  void CalculateModes();
+  void ComposeEffectLayers();
+  void PrintModes();
+  // Everything drawn over the modes: notice, window buttons, message cursor, game mouse, then the
+  // mode's post-exit hooks, the boss screen and the debug overlays.
+  void DrawOverlays();
+  void DrawNoticeLayer();
+  void DrawWindowButtons();
+  void DrawGameMouse();
+  void DrawBossScreen();
+  void DrawDebugOverlays();
+  void SwitchModeIfRequested();
+  void EndFrameTiming();
   // Start and end of a frame step: the share of the frame time it took, for the load overlay.
   void MeasureFrameLoad(bool start);
   std::unique_ptr<FloatingLayerStore> floatingLayers_;

@@ -42,7 +42,6 @@ void GameChoiceHost::ContinueScriptWithCase(int result) {
   game_->Resume();
 }
 
-void GameChoiceHost::ResetWindowButtons() { game_->ResetWindowButtons(); }
 
 
 void HandOverChoice(CGame* game, CCommonSelectMessage* mode, std::span<const int32_t> block) {

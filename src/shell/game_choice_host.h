@@ -23,7 +23,6 @@ class GameChoiceHost : public ChoiceHost {
   void RecolourBacklogLine(int n, uint32_t colour) override;
   bool ReadScriptVariable(int number, int32_t* value) override;
   void ContinueScriptWithCase(int result) override;
-  void ResetWindowButtons() override;
 
  private:
   CGame* game_;

@@ -1,6 +1,7 @@
 // The frame step: one frame of the game, in a fixed order.
-#include "graphics/picture.h"
 #include <algorithm>
+
+#include "graphics/picture.h"
 
 #include "effects/effect_system.h"
 #include "graphics/screen.h"
@@ -56,33 +57,45 @@ void CGame::Present() {
 }
 
 int CGame::FrameStep(uint32_t elapsedMs) {
-  // 1.
   if (quitRequested_) return 0;
-  int elapsed = static_cast<int>(elapsedMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsedMs);
-  lastFrameMs_ = elapsed;
-
+  const int elapsed = static_cast<int>(elapsedMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsedMs);
   MeasureFrameLoad(true);
+  BeginFrameTiming(elapsed);
+  LatchInput();
+  if (effects_) effects_->SetPointer(mouse_.GetX(), mouse_.GetY());
+  Trace("input");
+  BeginDirtyFrame();
 
-  // 3. Frame-skip control.
+  CalculateModes();
+  EndInputFrame();
+  Trace("end-input");
+  ComputeFloatingLayers();
+  ComposeEffectLayers();
+  PrintModes();
+  DrawOverlays();
+
+  Trace("present");
+  if (currentMode_ != mode::kPrintMovie) Present();
+  Trace("script");
+  if (scriptLayers_) scriptLayers_->Service();
+  SwitchModeIfRequested();
+  EndFrameTiming();
+  return 0;
+}
+
+void CGame::BeginFrameTiming(int elapsed) {
+  lastFrameMs_ = elapsed;
   frameSkip_.BeginFrame(elapsed);
   OnFrameSkipBegun();
-
-  // 4. No window button is asked for yet; frame-time bookkeeping.
+  // No window button is asked for yet this frame.
   if (windowButtons_) windowButtons_->ClearRequests();
   playTimeMs_ += elapsed;
   catchUpTime_ = lateness_.Update(elapsed, frameTime_, maxSkipFrame_, false);
   // The effect layers advance by the frames this step stands for (at least one).
   layerFrames_ = std::max(1, GetSkipFrames(maxSkipFrame_));
+}
 
-  // 5. Input.
-  LatchInput();
-  if (effects_) effects_->SetPointer(mouse_.GetX(), mouse_.GetY());
-  Trace("input");
-
-  // 6. Redraw bookkeeping.
-  BeginDirtyFrame();
-
-  // 7. The current mode computes.
+void CGame::CalculateModes() {
   nextMode_ = -1;
   BeforeModeCalculate();
   if (CCommonGeneral* current = GetMode(currentMode_)) {
@@ -95,84 +108,76 @@ int CGame::FrameStep(uint32_t elapsedMs) {
     }
   }
   AfterModeCalculate();
-
-  // 8. Extension modes that compute with it.
-  for (int id : ExtensionModes(currentMode_, 2)) {
+  for (int id : ExtensionModes(currentMode_, extension::kCalculates)) {
     CCommonGeneral* m = GetMode(id);
-    if (m != nullptr && m->CanCalculateAsExtension((ExtensionEntry(currentMode_, id) & 32) != 0)) m->Calculate();
+    const bool force = (ExtensionEntry(currentMode_, id) & extension::kForceCalculate) != 0;
+    if (m != nullptr && m->CanCalculateAsExtension(force)) m->Calculate();
   }
   AfterExtensionCalculate();
+}
 
-  // 9. Input state moves on; floating layers compute.
-  EndInputFrame();
-  Trace("end-input");
-  ComputeFloatingLayers();
-
-  // 10. Effect layers compute and draw.
+// A mode that lays its parts between the layer passes (the message and choice modes) draws layer 15
+// itself; during its fades the frame step draws it as for any mode.
+void CGame::ComposeEffectLayers() {
   Trace("effects");
-  RunEffectLayers(layerFrames_, false);
+  const CCommonGeneral* drawing = GetMode(currentMode_);
+  const bool modeDrawsUpper = drawing != nullptr && drawing->GetFadePhase() == 0 && drawing->DrawsUpperLayer();
+  RunEffectLayers(layerFrames_, false, !modeDrawsUpper);
   AfterEffectLayers();
+}
 
-  // 11. The current mode draws, then the extensions that draw with it.
+void CGame::PrintModes() {
   if (CCommonGeneral* current = GetMode(currentMode_)) {
     Trace("print");
     current->RunPrint();
   }
   AfterModePrint();
-  for (int id : ExtensionModes(currentMode_, 4)) {
+  for (int id : ExtensionModes(currentMode_, extension::kPrints)) {
     CCommonGeneral* m = GetMode(id);
-    if (m != nullptr && m->CanPrintAsExtension((ExtensionEntry(currentMode_, id) & 64) != 0)) m->Print();
+    const bool force = (ExtensionEntry(currentMode_, id) & extension::kForcePrint) != 0;
+    if (m != nullptr && m->CanPrintAsExtension(force)) m->Print();
   }
   AfterExtensionPrint();
+}
 
-  // 12. The notice, with its sounds.
+void CGame::DrawOverlays() {
   DrawNoticeLayer();
-  // 13. The window buttons the modes asked for this frame.
   DrawWindowButtons();
-  // 14. The message cursor, when the message mode asked for it this frame.
   DrawMessageCursor();
-  // 15. The game mouse.
   DrawGameMouse();
-
-  // 16. Post-exit hooks and the boss screen.
   if (CCommonGeneral* current = GetMode(currentMode_)) current->RunExitHooks();
-  if (bossComingType_ > 0 && bossScreen_) {
-    RequestFullRedraw();
-    if (bossComingType_ == 1) {
-      CPicture cover(screenWidth_, screenHeight_);
-      cover.Fill(bossR_, bossG_, bossB_);
-      cover.PutOpaque(0, 0);
-    } else if (bossComingType_ == 2 && bossPicture_ && !bossPicture_->IsEmpty()) {
-      bossPicture_->PutAll(0, 0, false);
-      AddDirtyRect(0, 0, screenWidth_, screenHeight_);
-    }
-  }
+  DrawBossScreen();
   DrawDebugOverlays();
+}
 
-  // 17. Present.
-  Trace("present");
-  if (currentMode_ != mode::kPrintMovie) Present();
-
-  // 18. The control-script service loop.
-  Trace("script");
-  if (scriptLayers_) scriptLayers_->Service();
-
-  // 19. Switch modes.
-  if (nextMode_ > 0) {
-    BeforeSwitchMode();
-    Trace("switch");
-    SwitchMode();
-    AfterSwitchMode();
-    if (currentMode_ != mode::kPrintMessage) frameSkip_.Reset();
+void CGame::DrawBossScreen() {
+  if (bossComingType_ <= 0 || !bossScreen_) return;
+  RequestFullRedraw();
+  if (bossComingType_ == 1) {
+    CPicture cover(screenWidth_, screenHeight_);
+    cover.Fill(bossR_, bossG_, bossB_);
+    cover.PutOpaque(0, 0);
+  } else if (bossComingType_ == 2 && bossPicture_ && !bossPicture_->IsEmpty()) {
+    bossPicture_->PutAll(0, 0, false);
+    AddDirtyRect(0, 0, screenWidth_, screenHeight_);
   }
+}
 
-  // 21.
+void CGame::SwitchModeIfRequested() {
+  if (nextMode_ <= 0) return;
+  BeforeSwitchMode();
+  Trace("switch");
+  SwitchMode();
+  AfterSwitchMode();
+  if (currentMode_ != mode::kPrintMessage) frameSkip_.Reset();
+}
+
+void CGame::EndFrameTiming() {
   ++frameCount_;
   if (wheelLock_ > 0) --wheelLock_;
   AtFrameEnd();
   frameSkip_.EndFrame();
   MeasureFrameLoad(false);
-  return 0;
 }
 
 }  // namespace qvx

@@ -1,5 +1,5 @@
 // The game's side of the effect layers: the picture and rectangle commands, the layer passes of the
-// frame step, the back script's and the modes' drawing seams, and the checkpoint for saves.
+// frame step, the drawing the back script and the modes ask for, and the checkpoint for saves.
 #include <algorithm>
 
 #include "effects/effect_system.h"
@@ -14,14 +14,14 @@ namespace qvx {
 CPicture* CGame::GetLayerPicture(int layer) { return effects_ ? effects_->GetLayerPicture(layer) : nullptr; }
 
 std::string CGame::GetLayerPictureName(int layer) const {
-  if (!effects_ || layer < 0 || layer >= 16) return {};
+  if (!effects_ || layer < 0 || layer >= kEffectLayerCount) return {};
   return effects_->GetLayerName(layer);
 }
 
 void CGame::LoadPictureToLayer(int layer, std::string_view name, bool preload) {
   if (fastForward_.on && fastForward_.quiet) return;
   if (!effects_) return;
-  if (layer < 0 || layer >= 16) {
+  if (layer < 0 || layer >= kEffectLayerCount) {
     LogError("picture command: layer %d is outside 0..15", layer);
     return;
   }
@@ -54,7 +54,7 @@ void CGame::SetLayerRectangles(std::span<const int32_t> values) {
   // layer, source x, y, width, height, destination x, y, width, height. The destination is where the
   // layer ends up: it goes there at once, or glides there while an effect counts its frames.
   const int target = ScriptValueOr(values, 0, -1);
-  if (!effects_ || target < 0 || target >= 16 || values.size() < 7) {
+  if (!effects_ || target < 0 || target >= kEffectLayerCount || values.size() < 7) {
     LogError("layer rectangles: layer %d or %zu values refused", target, values.size());
     return;
   }
@@ -67,7 +67,7 @@ void CGame::SetLayerRectangles(std::span<const int32_t> values) {
   qvx::RequestFullRedraw();
 }
 
-void CGame::RunEffectLayers(int frames, bool drawAll) {
+void CGame::RunEffectLayers(int frames, bool drawAll, bool drawUpper) {
   if (!effects_) return;
   effects_->AdvanceLayers(frames);
   effects_->UpdateLayerEffects();
@@ -76,10 +76,14 @@ void CGame::RunEffectLayers(int frames, bool drawAll) {
   effects_->CheckLayerRedraw();
   // A static scene is drawn only on frames presented whole.
   if (drawAll || IsFullRedraw()) effects_->DrawLayers(0, 1);
-  effects_->DrawLayers(1, 1);
+  if (drawUpper) DrawUpperEffectLayer();
 }
 
-void CGame::DrawEffectLayers(int steps) { RunEffectLayers(std::max(steps, 0), true); }
+void CGame::DrawUpperEffectLayer() {
+  if (effects_) effects_->DrawLayers(1, 1);
+}
+
+void CGame::DrawEffectLayers(int steps) { RunEffectLayers(std::max(steps, 0), true, true); }
 
 void CGame::DrawEffectTransition(int transition, int step, int steps) {
   if (!effects_) return;
@@ -103,7 +107,7 @@ bool CGame::RestoreEffectLayers(std::span<const uint8_t> effect, std::span<const
 void CGame::SetHiddenLayerMask(int mask) {
   hiddenLayers_ = mask & 0xFFFF;
   if (effects_) {
-    for (int i = 0; i < 16; ++i) effects_->SetLayerVisible(i, (hiddenLayers_ >> i) & 1 ? 0 : 1);
+    for (int i = 0; i < kEffectLayerCount; ++i) effects_->SetLayerVisible(i, (hiddenLayers_ >> i) & 1 ? 0 : 1);
   }
   qvx::RequestFullRedraw();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/name_list.h"
 #include "graphics/my_font.h"
 #include "graphics/screen.h"
 #include "persist/system_file.h"
@@ -22,6 +23,15 @@ int GameInt(const CGame& game, const char* key, int fallback) {
   return value;
 }
 
+// What the backlog store takes from "init\BackLog.xtx"; a game without the list keeps the defaults
+// (quietly: the list belongs to the backlog screen, which says so itself).
+BacklogSettings ReadBacklogSettings() {
+  BacklogSettings settings;
+  CNameList list;
+  if (list.Load("init\\BackLog.xtx", false, true)) settings.Read(list);
+  return settings;
+}
+
 }  // namespace
 
 GameMessageHost::GameMessageHost(CGame* game) : game_(game) {
@@ -37,8 +47,8 @@ MessageInput GameMessageHost::ReadInput() {
   input.leftHeld = mouse->IsHeld(0);
   input.rightHeld = mouse->IsHeld(1);
   input.wheel = game_->GetWheelLock() > 0 ? 0 : mouse->GetWheel();
-  input.enter = game_->IsKeyPressed(13);
-  input.space = game_->IsKeyPressed(32);
+  input.enter = game_->IsKeyPressed(game_key::kEnter);
+  input.space = game_->IsKeyPressed(game_key::kSpace);
   input.keyA = game_->IsKeyPressed('A');
   input.hideButton = hideButton_ >= 0 && hideButton_ < kMouseButtons && mouse->IsPressed(hideButton_);
   return input;
@@ -115,15 +125,18 @@ void GameMessageHost::SetReturnMode(int target, int returnTo) {
   if (CCommonGeneral* mode = game_->GetMode(target)) mode->SetParameter(returnTo);
 }
 
-void GameMessageHost::PlaySystemSound(int number) { game_->PlaySystemSound(number, 0); }
+void GameMessageHost::PlaySystemSound(int number, int volumeClass) { game_->PlaySystemSound(number, volumeClass); }
 int GameMessageHost::HandleShortcuts() { return game_->HandleShortcuts(game_->GetCurrentMode()); }
 bool GameMessageHost::TakeSkipFilmPress() { return game_->TakeSkipFilmPress(); }
 int32_t GameMessageHost::PollWindowButtons() { return game_->PollWindowButtons(); }
+void GameMessageHost::ResetWindowButtons() { game_->ResetWindowButtons(); }
 void GameMessageHost::ShowWindowButtons() { game_->ShowWindowButtons(); }
 
 void GameMessageHost::DrawTransition(int transition, int step, int steps) {
   game_->DrawEffectTransition(transition, step, steps);
 }
+
+void GameMessageHost::DrawUpperLayers() { game_->DrawUpperEffectLayer(); }
 
 void GameMessageHost::RequestFullRedraw() { qvx::RequestFullRedraw(); }
 bool GameMessageHost::IsFullRedraw() const { return qvx::IsFullRedraw(); }
@@ -145,7 +158,9 @@ MyFontSettings ReadFontSettings(const CGame& game) {
   return settings;
 }
 
-GameMessageParts::GameMessageParts(CGame* game) : host(game), choiceHost(game) {
+GameMessageParts::GameMessageParts(CGame* game) : backlog(ReadBacklogSettings()), host(game), choiceHost(game) {
+  // The store begins as the title screen leaves it: the first message and the bar line.
+  backlog.Clear();
   font = std::make_unique<CMyFont>(ReadFontSettings(*game));
   // The game's own bitmap font: "userFontNumber" n > 0 picks "userFont<n>FileName" (kiv\<name>.mft).
   // A missing file is reported by the font and the system font draws instead.

@@ -48,12 +48,14 @@ class GameMessageHost : public MessageHost {
   bool IsCutinFeatureOn() const override { return cutinFeature_; }
   bool HasMode(int id) const override;
   void SetReturnMode(int target, int returnTo) override;
-  void PlaySystemSound(int number) override;
+  void PlaySystemSound(int number, int volumeClass) override;
   int HandleShortcuts() override;
   bool TakeSkipFilmPress() override;
   int32_t PollWindowButtons() override;
+  void ResetWindowButtons() override;
   void ShowWindowButtons() override;
   void DrawTransition(int transition, int step, int steps) override;
+  void DrawUpperLayers() override;
   void RequestFullRedraw() override;
   bool IsFullRedraw() const override;
 
@@ -75,7 +77,7 @@ class GameMessageParts {
  public:
   // Reads the text settings of the game list ("defaultFont", the ruby keys, "codeByte",
   // "santenUseFlag", "dashUseFlag", the default names) and creates the font renderer; the screen and
-  // the picture resources must exist.
+  // the picture resources must exist. The backlog store takes "init\BackLog.xtx" and starts cleared.
   explicit GameMessageParts(CGame* game);
   ~GameMessageParts();
 

@@ -45,7 +45,7 @@ void CGame::SetupScripts() {
   mustSetCgFlag_ = SettingOr(gameList_, "mustSetCGFlag", 1);
   mustSetFilmFlag_ = SettingOr(gameList_, "mustSetFilmFlag", 1);
 
-  // 9. The four interpreters with the control script.
+  // The four interpreters with the control script.
   if (noScriptFlag_ == 0) {
     std::array<int, ScriptLayers::kLayerCount> capacities = {
         ScriptCapacityFromSetting(SettingOr(gameList_, "controlScriptSize", 64)),
@@ -61,12 +61,12 @@ void CGame::SetupScripts() {
     if (traceHook_) scriptLayers_->SetTraceHook(traceHook_.get());
   }
 
-  // 10. Variables.
+  // Variables.
   if (varInitFlag_ != 0) variables_.LoadInitialValues();
   variables_.LoadNames();
   if (systemFile_ != nullptr) variables_.LoadGameWide(*systemFile_);
 
-  // 11. Script-side lists.
+  // Script-side lists.
   LoadScriptLists();
   if (SettingOr(gameList_, "noSceneListFlag", 0) == 0) LoadSceneList();
   LoadPictureLists();
@@ -79,20 +79,14 @@ void CGame::SetupScripts() {
     std::string name;
     if (gameList_.GetSettingString(&name, "getResultVarName")) resultVariable_ = variables_.FindVariable(name);
   }
+  // After the result file: "setresult" and "getresult" are bound only when the game keeps one.
+  BindBuiltInFunctions();
 }
 
 void CGame::LoadScriptLists() {
   projectList_.Load("spt\\project.xtx", false, noScriptFlag_ != 0);
   functionList_.Load("spt\\function.xtx", false, true);
   commandList_.Load("spt\\command.xtx", false, true);
-  functionStopF5_ = LookUpFunction("stopf5");
-  functionSaveSystemFile_ = LookUpFunction("savesystemfile");
-  functionLayer_ = LookUpFunction("layer");
-  functionAdjustDate_ = LookUpFunction("adjustdate");
-  functionSetScene_ = LookUpFunction("setscene");
-  functionNotice_ = LookUpFunction("notice");
-  functionSetResult_ = LookUpFunction("setresult");
-  functionGetResult_ = LookUpFunction("getresult");
 
   // System commands: every name of the command list that names a built-in screen, and the extension
   // screens a game made its own with "%sIsDefault".
@@ -103,6 +97,36 @@ void CGame::LoadScriptLists() {
     if (id <= 0 || !IsValidModeId(id) || ModeLookupName(id).empty()) continue;
     if (classDisabled_[id]) continue;
     systemCommands_.push_back({position / 2, id});
+  }
+}
+
+struct CGame::BuiltInFunction {
+  const char* name;
+  // Null: the name is bound, and the derived game's OnGameFunction handles it.
+  int32_t (CGame::*call)(std::span<const int32_t> args);
+  bool needsResultFile = false;
+};
+
+std::span<const CGame::BuiltInFunction> CGame::BuiltInFunctions() {
+  // The first row whose id matches a call handles it.
+  static constexpr BuiltInFunction kFunctions[] = {
+      {"stopf5", &CGame::OnStopF5Function},
+      {"savesystemfile", &CGame::OnSaveSystemFileFunction},
+      {"layer", &CGame::OnLayerFunction},
+      {"adjustdate", &CGame::OnAdjustDateFunction},
+      {"setresult", &CGame::OnSetResultFunction, true},
+      {"getresult", &CGame::OnGetResultFunction, true},
+      {"notice", &CGame::OnNoticeFunction},
+      {"setscene", nullptr},
+  };
+  return kFunctions;
+}
+
+void CGame::BindBuiltInFunctions() {
+  builtInFunctionIds_.clear();
+  for (const BuiltInFunction& function : BuiltInFunctions()) {
+    bool bound = !function.needsResultFile || resultFile_ != nullptr;
+    builtInFunctionIds_.push_back(bound ? LookUpFunction(function.name) : -1);
   }
 }
 
@@ -215,9 +239,14 @@ int CGame::PicturePercent() const {
 
 int CGame::ConfigValue(int parameter) const {
   if (systemFile_ == nullptr) return 0;
-  if (parameter >= 300 && parameter < 316) return systemFile_->GetInt(sysfile::kParams300 + 4 * (parameter - 300));
-  if (parameter >= 400 && parameter < 432) return systemFile_->GetInt(sysfile::kParams400 + 4 * (parameter - 400));
+  if (parameter >= 300 && parameter < 316) return systemFile_->GetInt(sysfile::Params300Offset(parameter));
+  if (parameter >= 400 && parameter < 432) return systemFile_->GetInt(sysfile::Params400Offset(parameter));
   return 0;
+}
+
+LocalDateTime CGame::LocalTime() const {
+  if (platform_.clock) return platform_.clock->LocalTime();
+  return SystemClock().LocalTime();
 }
 
 void CGame::OnSystemCall(int32_t key, std::span<const int32_t> args) {
@@ -236,56 +265,73 @@ void CGame::OnSystemCall(int32_t key, std::span<const int32_t> args) {
 
 int32_t CGame::OnFunction(int32_t id, std::span<const int32_t> args) {
   if (id < 0) return 0;
-  if (id == functionStopF5_) {
-    StopFastForward();
-    return 0;
-  }
-  if (id == functionSaveSystemFile_) {
-    if (systemFile_ != nullptr) {
-      variables_.StoreGameWide(*systemFile_);
-      systemFile_->Save(false);
-    }
-    return 0;
-  }
-  if (id == functionLayer_) {
-    if (args.empty()) return 0;
-    int layer = args[0];
-    bool on = ScriptValueOr(args, 1, 1) != 0;
-    if (layer < 0 || layer >= 16) {
-      LogError("function layer: layer %d is outside 0..15", layer);
-      return 0;
-    }
-    if (on) {
-      hiddenLayers_ &= ~(1 << layer);
-    } else {
-      hiddenLayers_ |= 1 << layer;
-    }
-    if (effects_) effects_->SetLayerVisible(layer, on ? 1 : 0);
-    qvx::RequestFullRedraw();
-    return 0;
-  }
-  if (id == functionAdjustDate_) {
-    int date = systemVariables_.DateVariable();
-    if (date >= 0) variables_.Set(date, variables_.Get(date));
-    return 0;
-  }
-  if (id == functionSetResult_ && resultFile_) {
-    if (args.empty()) return 0;
-    resultFile_->Set(args[0], ScriptValueOr(args, 1, 1));
-    return 0;
-  }
-  if (id == functionGetResult_ && resultFile_) {
-    if (args.empty()) return 0;
-    int32_t value = resultFile_->Get(args[0]);
-    if (resultVariable_ >= 0) variables_.Set(resultVariable_, value >= ScriptValueOr(args, 1, 1) ? 1 : 0);
-    return value;
-  }
-  if (id == functionNotice_) {
-    // notice(n): notice kind n - 1, when the game has a notice.
-    if (!args.empty() && args[0] > 0) ShowNotice(args[0] - 1);
-    return 0;
+  std::span<const BuiltInFunction> functions = BuiltInFunctions();
+  for (size_t i = 0; i < functions.size() && i < builtInFunctionIds_.size(); ++i) {
+    if (builtInFunctionIds_[i] != id) continue;
+    if (functions[i].call == nullptr) break;
+    return (this->*functions[i].call)(args);
   }
   return OnGameFunction(id, args);
+}
+
+int32_t CGame::OnStopF5Function(std::span<const int32_t>) {
+  StopFastForward();
+  return 0;
+}
+
+int32_t CGame::OnSaveSystemFileFunction(std::span<const int32_t>) {
+  if (systemFile_ != nullptr) {
+    variables_.StoreGameWide(*systemFile_);
+    systemFile_->Save(false);
+  }
+  return 0;
+}
+
+// layer(n, on): shows (on, the default) or hides effect layer n.
+int32_t CGame::OnLayerFunction(std::span<const int32_t> args) {
+  if (args.empty()) return 0;
+  int layer = args[0];
+  bool on = ScriptValueOr(args, 1, 1) != 0;
+  if (layer < 0 || layer >= kEffectLayerCount) {
+    LogError("function layer: layer %d is outside 0..15", layer);
+    return 0;
+  }
+  if (on) {
+    hiddenLayers_ &= ~(1 << layer);
+  } else {
+    hiddenLayers_ |= 1 << layer;
+  }
+  if (effects_) effects_->SetLayerVisible(layer, on ? 1 : 0);
+  qvx::RequestFullRedraw();
+  return 0;
+}
+
+int32_t CGame::OnAdjustDateFunction(std::span<const int32_t>) {
+  int date = systemVariables_.DateVariable();
+  if (date >= 0) variables_.Set(date, variables_.Get(date));
+  return 0;
+}
+
+// setresult(n, value): entry n of the result file, value 1 by default.
+int32_t CGame::OnSetResultFunction(std::span<const int32_t> args) {
+  if (args.empty() || !resultFile_) return 0;
+  resultFile_->Set(args[0], ScriptValueOr(args, 1, 1));
+  return 0;
+}
+
+// getresult(n, threshold): entry n of the result file; the result variable tells whether it reaches
+// the threshold (1 by default).
+int32_t CGame::OnGetResultFunction(std::span<const int32_t> args) {
+  if (args.empty() || !resultFile_) return 0;
+  int32_t value = resultFile_->Get(args[0]);
+  if (resultVariable_ >= 0) variables_.Set(resultVariable_, value >= ScriptValueOr(args, 1, 1) ? 1 : 0);
+  return value;
+}
+
+// notice(n): notice kind n - 1, when the game has a notice.
+int32_t CGame::OnNoticeFunction(std::span<const int32_t> args) {
+  if (!args.empty() && args[0] > 0) ShowNotice(args[0] - 1);
+  return 0;
 }
 
 void CGame::StartQuickFastForward(bool stopAtUnseenFilm) {
@@ -309,7 +355,7 @@ void CGame::StartNewGame(bool stopMusic, int variable, int value) {
   SetBackScriptInUse(false);
   hiddenLayers_ = 0;
   if (effects_) {
-    for (int i = 0; i < 16; ++i) effects_->SetLayerVisible(i, 1);
+    for (int i = 0; i < kEffectLayerCount; ++i) effects_->SetLayerVisible(i, 1);
   }
   cutInMode_ = 0;
   ResetPlayState();

@@ -1,6 +1,5 @@
-// Services the modes ask of the game whose subsystems have not joined yet. Each is a seam: it keeps
-// the state a caller can observe (the playing song number, the back-script flag) and does nothing
-// else until its subsystem connects here.
+// The game's sound services: the sound object's setup, system sounds, music and voices for the
+// modes and the message mode, the system parameters by number, and the back script.
 #include "persist/system_file.h"
 #include "platform/log.h"
 #include "shell/game_message_host.h"

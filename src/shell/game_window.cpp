@@ -39,14 +39,14 @@ void CGame::ToggleFullScreen(bool quiet) {
 bool CGame::IsKeyPressed(int code) const {
   if (keys_.IsPressed(code)) return true;
   switch (code) {
-    case 26: return keys_.IsPressed(win::VK_NEXT);
-    case 27: return keys_.IsPressed(win::VK_PRIOR);
-    case 28: return keys_.IsPressed(win::VK_LEFT);
-    case 29: return keys_.IsPressed(win::VK_RIGHT);
-    case 30: return keys_.IsPressed(win::VK_UP);
-    case 31: return keys_.IsPressed(win::VK_DOWN);
-    case 32: return keys_.IsPressed(win::VK_SPACE);
-    case 13: return keys_.IsPressed(win::VK_RETURN);
+    case game_key::kPageDown: return keys_.IsPressed(win::VK_NEXT);
+    case game_key::kPageUp: return keys_.IsPressed(win::VK_PRIOR);
+    case game_key::kLeft: return keys_.IsPressed(win::VK_LEFT);
+    case game_key::kRight: return keys_.IsPressed(win::VK_RIGHT);
+    case game_key::kUp: return keys_.IsPressed(win::VK_UP);
+    case game_key::kDown: return keys_.IsPressed(win::VK_DOWN);
+    case game_key::kSpace: return keys_.IsPressed(win::VK_SPACE);
+    case game_key::kEnter: return keys_.IsPressed(win::VK_RETURN);
     default: return false;
   }
 }

@@ -1,5 +1,5 @@
 // The game's side of the option, scene and skip-film buttons: created with the floating layers,
-// polled by the message and choice modes through their host, drawn at frame step 13 when a mode
+// polled by the message and choice modes through their host, drawn over the mode when a mode
 // asked for them during the frame.
 #include "platform/log.h"
 #include "shell/game.h"

@@ -75,6 +75,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qvx: no display could be opened; use --headless to run without one\n");
     return kExitFailure;
   }
+  if (options.localTime) {
+    // The option needs --headless, whose platform keeps a virtual clock.
+    auto* clock = dynamic_cast<qvx::VirtualClock*>(platform->clock.get());
+    if (clock == nullptr || !clock->SetLocalTime(*options.localTime)) {
+      return Usage("--local-time cannot be set on this platform's clock");
+    }
+  }
   qvx::SetMessageBoxPresenter(platform->messageBoxes.get());
   if (platform->presenter) platform->presenter->SetIntegerScaling(options.integerScale);
 

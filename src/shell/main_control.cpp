@@ -89,11 +89,11 @@ std::string PictureListName(int n) {
 
 CMainControl::CMainControl(Platform& platform, MainControlOptions options)
     : platform_(platform), options_(options) {
-  // 1. The two start-up lists; a missing one leaves every key at its default.
+  // The two start-up lists; a missing one leaves every key at its default.
   mainList_.Load("init\\mainControl.xtx");
   gameList_.Load("init\\game.xtx");
 
-  // 2. Save folders.
+  // Save folders.
   int folderType = GameInt("saveFolderType", 0);
   std::string company, gameFolder;
   gameList_.GetSettingString(&company, "saveCompanyFolder");
@@ -101,7 +101,7 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options)
   SaveFolder().SetSaveFolders(company, gameFolder, folderType);
   if (GameInt("createSaveFolder", 1) != 0) SaveFolder().CreateSaveFolders();
 
-  // 3.
+  // The window size and the checks' settings.
   useGeneralFrame_ = MainInt("oldUseGeneralFlag", 1);
   windowSizeX_ = MainInt("windowSizeX", 800);
   windowSizeY_ = MainInt("windowSizeY", 600);
@@ -113,13 +113,13 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options)
   needBpp_ = MainInt("needBpp", 16);
   randomSeed_ = MainInt("initRandomSeed", -1);
 
-  // 4. Picture lists: count up to the first gap.
+  // Picture lists: count up to the first gap.
   int lists = 0;
   while (lists < kMaxPictureLists && DataFileExists(PictureListName(lists + 1))) ++lists;
   if (lists == 0) lists = 20;
   pictureListCount_ = lists;
 
-  // 5. Scripts.
+  // Scripts.
   int scripts = 1;
   if (GameInt("noScriptFlag", 0) == 0) {
     CNameList project;
@@ -128,17 +128,17 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options)
   if (scripts == 0) scripts = 64;
   scriptCount_ = scripts;
 
-  // 6. The system file, laid out for this game's counts.
-  systemFile_ = new CCommonSystemFile();
+  // The system file, laid out for this game's counts; its dates come from the platform's clock.
+  systemFile_ = new CCommonSystemFile(platform_.clock.get());
   ownsSystemFile_ = true;
   systemFile_->SetScriptCount(scriptCount_);
   systemFile_->SetPictureListCount(pictureListCount_);
   systemFile_->ComputeFlagLayout();
 
-  // 8. Load it (its own message when that fails).
+  // Load it (its own message when that fails).
   systemFile_->Load(true);
 
-  // 9. The display.
+  // The display.
   DisplayInfo display = platform_.window->QueryDisplay();
   desktopBpp_ = display.bitsPerPixel;
   virtualScreen_ = {display.virtualLeft, display.virtualTop, display.virtualWidth, display.virtualHeight};
@@ -185,7 +185,7 @@ bool CMainControl::ReportFailedCheck(const std::string& message, const std::stri
 bool CMainControl::CheckEnvironment() {
   const std::string error = "Error";
 
-  // 1. Processor.
+  // Processor.
   if (!ProcessorHasMmx()) {
     std::string message = MainString(
         "mmxErrorMessage",
@@ -195,7 +195,7 @@ bool CMainControl::CheckEnvironment() {
     if (ReportFailedCheck(message, title, MainInt("mmxErrorMustAbortFlag", 0) != 0)) return false;
   }
 
-  // 2. Colour depth.
+  // Colour depth.
   if (desktopBpp_ < needBpp_) {
     std::string message = MainString("bppErrorMessage", Cp932FromUtf8Literal("%dbitカラー以上に設定してください"));
     if (MainInt("bppErrorMesAddNumFlag", 1) != 0) message = FormatNumberMessage(message, {needBpp_});
@@ -203,7 +203,7 @@ bool CMainControl::CheckEnvironment() {
     if (ReportFailedCheck(message, title, MainInt("bppErrorMustAbortFlag", 1) != 0)) return false;
   }
 
-  // 3. Screen size.
+  // Screen size.
   if (virtualScreen_.width < windowSizeX_ || virtualScreen_.height < windowSizeY_) {
     std::string message =
         MainString("windowSizeErrorMessage", Cp932FromUtf8Literal("画面サイズを%dx%d以上に設定してください"));
@@ -214,7 +214,7 @@ bool CMainControl::CheckEnvironment() {
     if (ReportFailedCheck(message, title, MainInt("windowSizeErrorMustAbortFlag", 1) != 0)) return false;
   }
 
-  // 4. A second running copy.
+  // A second running copy.
   if (MainInt("checkMutexFlag", 1) != 0) {
     std::string name = MainString("mutexName", "QVXCommonGameByMorelu");
     if (!instanceLock_.Acquire(name)) {

@@ -46,10 +46,10 @@ std::optional<size_t> Offset(int parameter, const VolumeOptions& options, bool f
       break;
   }
   if (parameter >= 300 && parameter - 300 < options.extraFirstCount && parameter < 400) {
-    return sysfile::kParams300 + 4 * static_cast<size_t>(parameter - 300);
+    return sysfile::Params300Offset(parameter);
   }
   if (parameter >= 400 && parameter - 400 < options.extraSecondCount && parameter < 500) {
-    return sysfile::kParams400 + 4 * static_cast<size_t>(parameter - 400);
+    return sysfile::Params400Offset(parameter);
   }
   return std::nullopt;
 }

@@ -30,7 +30,7 @@ OverlayFont ReadFont(const CNameList* list, const char* file, const char* sizeX,
 
 std::unique_ptr<CPicture> LoadFont(const std::string& name) {
   auto picture = std::make_unique<CPicture>();
-  if (picture->LoadDWQ(("sys\\" + name).c_str()) == 0) {
+  if (picture->LoadSystemPicture(name) == 0) {
     LogError("overlay font sys\\%s could not be loaded", name.c_str());
   }
   return picture;

@@ -93,7 +93,7 @@ void CGameMouse::EnsurePicture() {
   owned_ = std::make_unique<CPicture>();
   picture_ = owned_.get();
   const std::string name = PictureName();
-  if (owned_->LoadDWQ(("sys\\" + name).c_str()) == 0) {
+  if (owned_->LoadSystemPicture(name) == 0) {
     LogError("game mouse: the picture sys\\%s could not be loaded", name.c_str());
   }
 }

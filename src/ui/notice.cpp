@@ -116,7 +116,7 @@ CPicture* CNotice::Page(int page) {
   if (!picture) {
     picture = std::make_unique<CPicture>();
     const std::string name = page == 0 ? fileName_ : fileName_ + std::to_string(page + 1);
-    if (picture->LoadDWQ(("sys\\" + name).c_str()) == 0) {
+    if (picture->LoadSystemPicture(name) == 0) {
       LogError("notice: the picture sys\\%s could not be loaded", name.c_str());
     }
   }

@@ -266,7 +266,6 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
          }
          return f;
        }},
-      {"png size differs from header", [] { auto f = GoodPng(); PutI32(&f, dwq::kWidthOffset, 5); return f; }},
       {"png cut short", [] { auto f = GoodPng(); f.erase(f.end() - 30, f.end()); return f; }},
   };
   const dwq::Picture32 before = Gradient(7, 3, true);
@@ -290,6 +289,60 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
       EXPECT_TRUE(picture.HasMask());
     }
   }
+}
+
+// The header's size of a PNG payload is not what the picture takes: the PNG's own size is, and a
+// header that says otherwise is logged.
+TEST(PictureLoad, PngPayloadTakesItsOwnSizeWhateverTheHeaderSays) {
+  struct SizeCase {
+    const char* name;
+    int32_t headerWidth, headerHeight;
+    bool warned;
+  };
+  const SizeCase cases[] = {
+      {"same size", 4, 4, false},
+      {"same size, height negative", 4, -4, false},
+      {"header wider", 5, 4, true},
+      {"header taller, negative", 4, -9, true},
+      {"header zero", 0, 0, true},
+      {"header past the picture limits", 100000, -100000, true},
+      {"header height INT32_MIN", 4, INT32_MIN, true},
+  };
+  const dwq::Picture32 source = Gradient(4, 4, false);
+  const std::vector<uint8_t> png = EncodePng(source.pixels.data(), 4, 4);
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> file = dwq::WritePng(png, 4, 4, {});
+    PutI32(&file, dwq::kWidthOffset, c.headerWidth);
+    PutI32(&file, dwq::kHeightOffset, c.headerHeight);
+    LogCapture log;
+    CPicture picture;
+    if (picture.LoadFromMemory(file) != 1) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_EQ(picture.GetWidth(), 4);
+    EXPECT_EQ(picture.GetHeight(), 4);
+    EXPECT_EQ(std::vector<uint32_t>(picture.GetPixels(), picture.GetPixels() + 16), source.pixels);
+    EXPECT_FALSE(log.HasError());
+    EXPECT_EQ(log.Contains("PNG payload is 4x4"), c.warned);
+  }
+
+  // A header rectangle is measured against the PNG's size: margins of 1 from a header that says
+  // 10 x 10 leave 1..3 of the 4 x 4 PNG.
+  std::vector<uint8_t> mask(16, 255);
+  const std::vector<uint8_t> alpha = EncodePng(source.pixels.data(), 4, 4, mask.data());
+  dwq::WriteOptions options;
+  options.rect = dwq::ValidRect{1, 1, 9, 9};
+  LogCapture log;
+  CPicture picture;
+  ASSERT_EQ(picture.LoadFromMemory(dwq::WritePng(alpha, 10, 10, options)), 1);
+  ASSERT_TRUE(picture.HasMask());
+  const PictureRect rect = picture.GetValidRect();
+  EXPECT_EQ(rect.left, 1);
+  EXPECT_EQ(rect.top, 1);
+  EXPECT_EQ(rect.right, 3);
+  EXPECT_EQ(rect.bottom, 3);
 }
 
 TEST(PictureLoad, PayloadLargerThanTheReadBufferGrowsIt) {

@@ -102,7 +102,6 @@ TEST(PicturePack, BuildSortsLowersAndFindsFirstAndLast) {
 }
 
 TEST(PicturePack, DamagedIndexesAreRefused) {
-  std::vector<uint8_t> tooLongName = Index({{std::string(300, 'a'), 0}}, 1);
   std::vector<uint8_t> unterminated = Index({{"abc", 0}}, 1);
   unterminated.pop_back();
   const std::pair<const char*, std::vector<uint8_t>> cases[] = {
@@ -110,12 +109,8 @@ TEST(PicturePack, DamagedIndexesAreRefused) {
       {"zero count", Index({}, 0)},
       {"negative count", Index({{"a", 0}}, -1)},
       {"count larger than the file", Index({{"a", 0}}, 0x10000000)},
-      {"unsorted names", Index({{"b", 0}, {"a", 10}}, 2)},
-      {"duplicate names", Index({{"a", 0}, {"a", 10}}, 2)},
-      {"data offsets going down", Index({{"a", 10}, {"b", 0}}, 2)},
-      {"data offset past 2 GiB", Index({{"a", 0x90000000u}}, 1)},
-      {"name longer than its field", tooLongName},
-      {"name not terminated", unterminated},
+      {"only entry's data offset past 2 GiB", Index({{"a", 0x90000000u}}, 1)},
+      {"only entry's name not terminated", unterminated},
   };
   for (const auto& [name, bytes] : cases) {
     std::string error;
@@ -126,6 +121,66 @@ TEST(PicturePack, DamagedIndexesAreRefused) {
   outside[4] = 50;  // name offset past the name area
   std::string error;
   EXPECT_FALSE(PackIndex::Parse(outside, &error));
+}
+
+// What the engine's lookup finds in an index whose names are not in strict order: it bisects as
+// the format's own search does, so an entry that search cannot reach is not found here either.
+struct SearchCase {
+  const char* name;
+  std::vector<std::string> names;                  // in index order
+  std::vector<std::pair<std::string, int>> finds;  // looked-up name, entry found (-1: none)
+};
+
+TEST(PicturePack, IndexesOutOfOrderAreKeptAndSearchedAsTheFormatSearches) {
+  const SearchCase cases[] = {
+      {"one name out of order", {"b", "a", "c"}, {{"a", 1}, {"b", -1}, {"c", 2}, {"d", -1}, {"0", -1}}},
+      {"a name twice", {"a", "a", "b"}, {{"a", 1}, {"b", 2}, {"c", -1}}},
+      {"an empty name", {"", "a", "b"}, {{"", 0}, {"a", 1}, {"b", 2}}},
+      {"a name longer than a base name", {"a", "zz", std::string(300, 'z')}, {{"a", 0}, {"zz", 1}, {"zzz", -1}}},
+      {"names in reverse", {"e", "d", "c", "b", "a"}, {{"c", 2}, {"a", -1}, {"e", -1}, {"d", -1}, {"b", -1}}},
+      {"names in reverse, two", {"b", "a"}, {{"a", 1}, {"b", 0}}},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::string, uint32_t>> entries;
+    for (const std::string& name : c.names) entries.emplace_back(name, static_cast<uint32_t>(entries.size() * 10));
+    std::string error;
+    std::optional<PackIndex> index = PackIndex::Parse(Index(entries, static_cast<int32_t>(entries.size())), &error);
+    if (!index) {
+      ADD_FAILURE() << "refused: " << error;
+      continue;
+    }
+    ASSERT_EQ(index->count(), static_cast<int>(c.names.size()));
+    for (const auto& [name, found] : c.finds) EXPECT_EQ(index->Find(name), found) << "looking up \"" << name << "\"";
+  }
+}
+
+TEST(PicturePack, EverySortedIndexFindsAllItsNamesAndNothingElse) {
+  for (int n = 1; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    std::vector<std::pair<std::string, uint32_t>> entries;
+    for (int i = 0; i < n; ++i) entries.emplace_back("n" + std::to_string(100 + 2 * i), static_cast<uint32_t>(i));
+    std::string error;
+    std::optional<PackIndex> index = PackIndex::Parse(Index(entries, n), &error);
+    ASSERT_TRUE(index) << error;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(index->Find("n" + std::to_string(100 + 2 * i)), i);
+      EXPECT_EQ(index->Find("n" + std::to_string(101 + 2 * i)), -1);
+    }
+    EXPECT_EQ(index->Find("n0"), -1);
+  }
+}
+
+TEST(PicturePack, AnEntryReachesToTheNextHigherDataOffset) {
+  // Offsets out of order and shared: each entry runs to the nearest offset above its own; the one
+  // with the highest offset has no recorded size.
+  std::string error;
+  std::optional<PackIndex> index = PackIndex::Parse(Index({{"a", 20}, {"b", 0}, {"c", 20}, {"d", 50}}, 4), &error);
+  ASSERT_TRUE(index) << error;
+  EXPECT_EQ(index->entry(0).size, std::optional<uint32_t>(30));
+  EXPECT_EQ(index->entry(1).size, std::optional<uint32_t>(20));
+  EXPECT_EQ(index->entry(2).size, std::optional<uint32_t>(30));
+  EXPECT_EQ(index->entry(3).size, std::nullopt);
 }
 
 class PackLookup : public ::testing::Test {
@@ -207,7 +262,7 @@ TEST_F(PackLookup, FirstAndLastEntriesWithMasksDecode) {
 }
 
 TEST_F(PackLookup, DamagedIndexIsSkippedWithAMessage) {
-  folder_.Write("dwq/bg0.gtb", Index({{"b", 0}, {"a", 10}}, 2));
+  folder_.Write("dwq/bg0.gtb", Index({{"bg01", 0}, {"a", 10}}, 3));  // tables longer than the file
   folder_.Write("dwq/bg0.gpk", Solid(2, 2, 0, false));
   folder_.Write("dwq/bg01.dwq", Solid(2, 2, 0x000077, false));
   LogCapture log;
@@ -216,6 +271,107 @@ TEST_F(PackLookup, DamagedIndexIsSkippedWithAMessage) {
   CPicture picture;
   ASSERT_EQ(picture.LoadDWQ("bg01"), 1);
   EXPECT_EQ(picture.GetPixels()[0], 0x000077u);
+}
+
+// The pack data of two masked pictures, B first, and where each starts.
+struct TwoPictures {
+  std::vector<uint8_t> a = Solid(9, 7, 0x000A0A, true), b = Solid(11, 5, 0x000B0B, true);
+  std::vector<uint8_t> data;
+  uint32_t offsetA = 0, offsetB = 0;
+  TwoPictures() {
+    data = b;
+    offsetA = static_cast<uint32_t>(data.size());
+    data.insert(data.end(), a.begin(), a.end());
+  }
+};
+
+// Loads `name` and checks that it is `expected` from the pack, mask included.
+void ExpectPackPicture(const char* name, const std::vector<uint8_t>& expected) {
+  SCOPED_TRACE(name);
+  CPicture fromPack, loose;
+  ASSERT_EQ(fromPack.LoadDWQ(name), 1);
+  ASSERT_EQ(loose.LoadFromMemory(expected), 1);
+  EXPECT_TRUE(fromPack.FromPack());
+  ASSERT_EQ(fromPack.GetWidth(), loose.GetWidth());
+  ASSERT_EQ(fromPack.GetHeight(), loose.GetHeight());
+  EXPECT_EQ(fromPack.GetPixels()[0], loose.GetPixels()[0]);
+  ASSERT_TRUE(fromPack.HasMask());
+  const size_t count = static_cast<size_t>(loose.GetWidth()) * loose.GetHeight();
+  EXPECT_EQ(std::vector<uint8_t>(fromPack.GetMask(), fromPack.GetMask() + count),
+            std::vector<uint8_t>(loose.GetMask(), loose.GetMask() + count));
+}
+
+size_t MessagesNaming(const LogCapture& log, const std::string& text) {
+  size_t n = 0;
+  for (const std::string& m : log.messages()) n += m.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(PackLookup, OffsetsGoingBackwardsAndSharedOffsetsLoadWholePictures) {
+  const TwoPictures pics;
+  const std::pair<const char*, std::vector<std::pair<std::string, uint32_t>>> layouts[] = {
+      {"offsets going backwards", {{"ta_a", pics.offsetA}, {"ta_b", pics.offsetB}}},
+      {"two names sharing one picture", {{"ta_b", pics.offsetB}, {"ta_c", pics.offsetB}, {"ta_d", pics.offsetA}}},
+  };
+  for (const auto& [layout, entries] : layouts) {
+    SCOPED_TRACE(layout);
+    TempGameFolder folder;
+    folder.Write("dwq/ta0.gtb", Index(entries, static_cast<int32_t>(entries.size())));
+    folder.Write("dwq/ta0.gpk", pics.data);
+    LogCapture log;
+    Start(1);
+    for (const auto& [name, offset] : entries) {
+      ExpectPackPicture(name.c_str(), offset == pics.offsetA ? pics.a : pics.b);
+    }
+    ShutdownGraphics();
+  }
+}
+
+TEST_F(PackLookup, AnOutOfOrderIndexIsUsedAndReportedOnce) {
+  const TwoPictures pics;
+  // bg02 stands before bg01: the search reaches bg01 and bg03, not bg02, which comes from its
+  // loose file as it would from the format's own search.
+  folder_.Write("dwq/bg0.gtb", Index({{"bg02", pics.offsetB}, {"bg01", pics.offsetA}, {"bg03", pics.offsetB}}, 3));
+  folder_.Write("dwq/bg0.gpk", pics.data);
+  folder_.Write("dwq/bg02.dwq", Solid(2, 2, 0x000099, false));
+  LogCapture log;
+  Start(1);
+  EXPECT_EQ(MessagesNaming(log, "bg0.gtb"), 1u);
+  EXPECT_EQ(MessagesNaming(log, "1 name out of order, 1 data offset below the one before it, 1 name the lookup "
+                                "cannot reach"),
+            1u);
+  ExpectPackPicture("bg01", pics.a);
+  ExpectPackPicture("bg03", pics.b);
+  CPicture picture;
+  ASSERT_EQ(picture.LoadDWQ("bg02"), 1);
+  EXPECT_FALSE(picture.FromPack());
+  EXPECT_EQ(picture.GetPixels()[0], 0x000099u);
+  EXPECT_EQ(MessagesNaming(log, "bg0.gtb"), 1u) << "reported once, at start-up";
+}
+
+TEST_F(PackLookup, EntriesOutsideThePackAreRefusedAndTheRestServe) {
+  const TwoPictures pics;
+  // Level 1: ev01 in the pack; ev02's data lies past the end of the data file; ev03's name lies past
+  // the end of the index. Level 0 holds a good ev02.
+  std::vector<uint8_t> level1 =
+      Index({{"ev01", pics.offsetA}, {"ev02", static_cast<uint32_t>(pics.data.size() + 100)}, {"ev03", 0}}, 3);
+  level1[4 + 4 * 2] = 0xF0;  // ev03's name offset
+  folder_.Write("dwq/ev1.gtb", level1);
+  folder_.Write("dwq/ev1.gpk", pics.data);
+  folder_.Write("dwq/ev0.gtb", Index({{"ev02", pics.offsetB}}, 1));
+  folder_.Write("dwq/ev0.gpk", pics.data);
+  folder_.Write("dwq/ev03.dwq", Solid(2, 2, 0x000033, false));
+  LogCapture log;
+  Start(2);
+  EXPECT_EQ(MessagesNaming(log, "ev1.gtb: 2 entries outside the index or the pack data (not used);"), 1u);
+  EXPECT_EQ(MessagesNaming(log, "ev0.gtb"), 0u);
+  ExpectPackPicture("ev01", pics.a);
+  ExpectPackPicture("ev02", pics.b);
+  CPicture picture;
+  ASSERT_EQ(picture.LoadDWQ("ev03"), 1);
+  EXPECT_FALSE(picture.FromPack());
+  EXPECT_EQ(picture.GetPixels()[0], 0x000033u);
+  EXPECT_EQ(MessagesNaming(log, "ev1.gtb"), 1u);
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ class FakeHost : public MessageHost {
   bool clicksDisabled = false, skipDisabled = false, menusDisabled = false;
   std::set<int> modes = {mode::kBacklog, mode::kSystemMenu};
   std::vector<std::pair<int, int>> returns;
-  std::vector<int> sounds;
+  std::vector<int> sounds, soundClasses;
+  int windowButtonResets = 0;
+  int upperPasses = 0;
+  std::function<void()> onUpperPass;  // called when the mode draws layer 15
   int shortcut = -1;
   int32_t windowButton = -1;
   bool fullRedraw = true;
@@ -70,9 +73,17 @@ class FakeHost : public MessageHost {
   bool AreMenusDisabled() const override { return menusDisabled; }
   bool HasMode(int id) const override { return modes.count(id) != 0; }
   void SetReturnMode(int target, int returnTo) override { returns.emplace_back(target, returnTo); }
-  void PlaySystemSound(int n) override { sounds.push_back(n); }
+  void PlaySystemSound(int n, int volumeClass) override {
+    sounds.push_back(n);
+    soundClasses.push_back(volumeClass);
+  }
   int HandleShortcuts() override { return shortcut; }
   int32_t PollWindowButtons() override { return windowButton; }
+  void ResetWindowButtons() override { ++windowButtonResets; }
+  void DrawUpperLayers() override {
+    ++upperPasses;
+    if (onUpperPass) onUpperPass();
+  }
   void RequestFullRedraw() override { fullRedraw = true; }
   bool IsFullRedraw() const override { return fullRedraw; }
 };
@@ -83,12 +94,21 @@ class CountingRenderer : public MessageTextRenderer {
   struct Draw {
     int x, y, start, end;
     uint32_t colour;
+    std::string cells;  // the first row's cells, as laid out
   };
   std::vector<Draw> draws;
   int DrawCells(const MarkedLine& line, const MessageTextStyle& style, int x, int y, int start, int end) override {
-    draws.push_back({x, y, start, end, style.colour});
+    draws.push_back({x, y, start, end, style.colour, line.rows.empty() ? std::string() : line.rows[0].cells});
     return line.TotalCells() - end;
   }
+};
+
+// A game whose message parts are the test's own.
+class PartsGame : public CGame {
+ public:
+  using CGame::CGame;
+  MessageModeParts parts;
+  const MessageModeParts* GetMessageModeParts() override { return &parts; }
 };
 
 class RecordingPainter : public MessageWindowPainter {
@@ -235,10 +255,10 @@ TEST_F(PrintMessageTest, Decisions) {
       {"clicks disabled", [](FakeHost& h) { h.clicksDisabled = true; }, {Click(), none, Click()}, 0, -1, false},
       {"automatic mode waits 2000 ms without a voice",
        [](FakeHost& h) { h.autoMode = true; h.speed = 4; },
-       std::vector<MessageInput>(40, none), 0, -1, false},
-      {"automatic mode fires after 2000 ms",
+       std::vector<MessageInput>(39, none), 0, -1, false},
+      {"automatic mode fires 2000 ms after the message arrived",
        [](FakeHost& h) { h.autoMode = true; h.speed = 4; },
-       std::vector<MessageInput>(41, none), 1, -1, true},
+       std::vector<MessageInput>(40, none), 1, -1, true},
       {"automatic mode waits for a voice of 700 ms plus 500",
        [](FakeHost& h) { h.autoMode = true; h.speed = 4; h.voiceMs = 700; },
        std::vector<MessageInput>(25, none), 1, -1, true},
@@ -291,6 +311,105 @@ TEST_F(PrintMessageTest, Decisions) {
       EXPECT_EQ(host_.sounds, std::vector<int>{2}) << row.what;  // the button's sound 3
     }
   }
+}
+
+// The automatic mode counts its wait ("noVoiceLastWait", or the voice and "voiceLastWait") from the
+// message's arrival, and moves on no earlier than the frame after the page is complete. At 20
+// characters a second and 50 ms frames one cell appears a frame.
+TEST_F(PrintMessageTest, AutomaticModeCountsFromTheArrival) {
+  struct Case {
+    const char* what;
+    int cells;
+    int voiceMs;  // -1: no voice
+    int firesAt;  // the frame the script resumes on
+  };
+  const Case cases[] = {
+      {"a short page: 2000 ms after the arrival", 10, -1, 40},
+      {"a long page: the frame after it is complete", 60, -1, 61},
+      {"a voice of 700 ms and 500 after it", 10, 700, 24},
+      {"a voice that outlasts a long page", 30, 1500, 40},
+  };
+  for (const Case& c : cases) {
+    host_ = FakeHost();
+    MakeMode();
+    host_.autoMode = true;
+    host_.speed = 0;
+    host_.voiceMs = c.voiceMs;
+    mode_->Init();
+    std::string text = "ナツメ\r\n";
+    for (int i = 0; i < c.cells; ++i) text += "あ";
+    Show(text);
+    int resumedAt = 0;
+    for (int frame = 1; frame <= 120 && resumedAt == 0; ++frame) {
+      Frame();
+      if (host_.resumes > 0) resumedAt = frame;
+    }
+    EXPECT_EQ(resumedAt, c.firesAt) << c.what;
+    EXPECT_EQ(host_.resumes, 1) << c.what;
+  }
+}
+
+// A full-screen page lies on the scene itself: only window pages ask the painter for the window.
+TEST_F(PrintMessageTest, OnlyWindowPagesAskForTheWindow) {
+  MakeMode();
+  host_.speed = 4;
+  mode_->Init();
+  mode_->SetMessage(message_kind::kFull, kId, Sjis("あいう\r\nえお"));
+  host_.fullRedraw = true;
+  Frames(3);
+  EXPECT_EQ(painter_.windows, 0);
+  EXPECT_EQ(painter_.cursors, 3);  // the full page is drawn and waits
+  Show("ナツメ\r\nあ", kId + 1);
+  Frame();
+  EXPECT_EQ(painter_.windows, 1);
+}
+
+// Layer 15 goes over everything the mode draws: the page's new cells and the wait's window. A screen
+// transition covers every layer and draws none.
+TEST_F(PrintMessageTest, LayerFifteenFollowsThePageAndTheWaitWindow) {
+  MakeMode();
+  EXPECT_TRUE(mode_->DrawsUpperLayer());
+  host_.speed = 0;
+  mode_->Init();
+  std::vector<std::pair<size_t, int>> seen;  // text draws and windows so far, when layer 15 was drawn
+  host_.onUpperPass = [&] { seen.emplace_back(renderer_.draws.size(), painter_.windows); };
+  Show("ナツメ\r\nあいう");
+  for (int frame = 1; frame <= 3; ++frame) {
+    Frame();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(frame));
+    EXPECT_EQ(seen.back().first, renderer_.draws.size()) << "frame " << frame;
+    EXPECT_EQ(seen.back().second, painter_.windows) << "frame " << frame;
+  }
+  EXPECT_EQ(renderer_.draws.size(), 4u);  // the name and one cell a frame
+  mode_->SetWait(5);
+  const int windowsBefore = painter_.windows;
+  Frame();
+  EXPECT_EQ(painter_.windows, windowsBefore + 1);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.back().second, painter_.windows);
+  mode_->SetOverrap(1, 4);
+  Frame();
+  EXPECT_EQ(host_.upperPasses, 4);
+}
+
+// Entering the mode starts the window's buttons afresh (a button pointed at before would answer with
+// its exit sound); a button's sound keeps the button's volume class.
+TEST_F(PrintMessageTest, WindowButtonsStartAfreshAndSoundInTheirVolumeClass) {
+  MakeMode("backlogSound 7\n");
+  EXPECT_EQ(host_.windowButtonResets, 1);
+  host_.speed = 4;
+  Show("ナツメ\r\nあ");
+  Frame();
+  host_.windowButton = button_code::Pack(button_code::kKindLeft, 5, 3, -1);
+  Frame();
+  host_.windowButton = -1;
+  MessageInput wheelUp;
+  wheelUp.wheel = 1;
+  EXPECT_EQ(Frame(wheelUp), mode::kBacklog);
+  EXPECT_EQ(host_.sounds, (std::vector<int>{4, 6}));
+  EXPECT_EQ(host_.soundClasses, (std::vector<int>{3, kPlainSoundClass}));
+  mode_->Init();
+  EXPECT_EQ(host_.windowButtonResets, 2);
 }
 
 TEST_F(PrintMessageTest, SkipStopsAtTheFirstUnreadMessage) {
@@ -437,6 +556,52 @@ TEST_F(PrintMessageTest, MessageNumberFFFFHasNoReadMark) {
   Frame(Click());
   EXPECT_EQ(host_.resumes, 1);
   EXPECT_TRUE(host_.read.empty());
+}
+
+// The mode made by the registry reads the game's markup strings as they are when a page is drawn:
+// a name the player enters after the mode was made (name input) shows on the next page.
+TEST_F(PrintMessageTest, MarkupStringsAreTheGamesOwnAndReadLive) {
+  folder_.WriteList("init/PrintMessage.xtx", "printY 100\n");
+  PartsGame game(*platform_, nullptr, 640, 480, 32);
+  ASSERT_TRUE(game.Setup());
+  MarkupStrings strings;
+  MarkupOptions markup;
+  game.parts.host = &host_;
+  game.parts.renderer = &renderer_;
+  game.parts.painter = &painter_;
+  game.parts.markup = &markup;
+  game.parts.strings = &strings;
+  std::unique_ptr<CCommonGeneral> made = CreatePrintMessageMode(game);
+  auto* mode = dynamic_cast<CCommonPrintMessage*>(made.get());
+  ASSERT_NE(mode, nullptr);
+  strings.SetGivenName(Sjis("ハルカ"));
+  host_.speed = 4;
+  mode->Init();
+  mode->SetMessage(message_kind::kWindow, kId, Sjis("#名\r\nこんにちは"));
+  host_.fullRedraw = true;
+  mode->Calculate();
+  mode->Print();
+  ASSERT_GE(renderer_.draws.size(), 1u);
+  EXPECT_EQ(renderer_.draws[0].cells, Sjis("ハルカ"));
+}
+
+// The name is centred within "nameLengthMax" cells by the cell-count rule: the flower name and the
+// replacement strings take no cells there.
+TEST_F(PrintMessageTest, NameIsCentredByItsCellCount) {
+  struct Case {
+    const char* name;
+    int cells;
+  };
+  for (const Case c : {Case{"ナツメ", 3}, Case{"#花", 0}, Case{"#０ユウ", 2}}) {
+    renderer_.draws.clear();
+    MakeMode("nameX 10\nnameLengthMax 5\nnameFontSize 20\nnameSpace 1\n");
+    host_.speed = 4;
+    mode_->Init();
+    Show(std::string(c.name) + "\r\nあ");
+    Frame();
+    ASSERT_GE(renderer_.draws.size(), 1u) << c.name;
+    EXPECT_EQ(renderer_.draws[0].x, 10 + (5 - c.cells) * (20 + 1) / 2) << c.name;
+  }
 }
 
 TEST_F(PrintMessageTest, CutinLinesTakeTheirCharactersPlaceAndBackdrop) {

@@ -43,7 +43,10 @@ class FakeHost : public MessageHost, public ChoiceHost {
   int frameMs = 50;
   std::set<int> modes = {mode::kBacklog, mode::kSystemMenu};
   std::vector<std::pair<int, int>> returns;
-  std::vector<int> sounds;
+  std::vector<int> sounds, soundClasses;
+  int32_t windowButton = -1;
+  int windowButtonResets = 0;
+  int upperPasses = 0;
   int snapshots = 0;
   bool fullRedraw = true;
 
@@ -70,7 +73,13 @@ class FakeHost : public MessageHost, public ChoiceHost {
   bool HasMode(int id) const override { return modes.count(id) != 0; }
   void SetReturnMode(int target, int returnTo) override { returns.emplace_back(target, returnTo); }
   void TakeSnapshot() override { ++snapshots; }
-  void PlaySystemSound(int n) override { sounds.push_back(n); }
+  void PlaySystemSound(int n, int volumeClass) override {
+    sounds.push_back(n);
+    soundClasses.push_back(volumeClass);
+  }
+  int32_t PollWindowButtons() override { return windowButton; }
+  void ResetWindowButtons() override { ++windowButtonResets; }
+  void DrawUpperLayers() override { ++upperPasses; }
   void RequestFullRedraw() override { fullRedraw = true; }
   bool IsFullRedraw() const override { return fullRedraw; }
 
@@ -103,12 +112,21 @@ class RecordingRenderer : public MessageTextRenderer {
   struct Draw {
     int x, y;
     uint32_t colour;
+    std::string cells;  // the first row's cells, as laid out
   };
   std::vector<Draw> draws;
   int DrawCells(const MarkedLine& line, const MessageTextStyle& style, int x, int y, int, int end) override {
-    draws.push_back({x, y, style.colour});
+    draws.push_back({x, y, style.colour, line.rows.empty() ? std::string() : line.rows[0].cells});
     return line.TotalCells() - end;
   }
+};
+
+// A game whose message parts are the test's own.
+class PartsGame : public CGame {
+ public:
+  using CGame::CGame;
+  MessageModeParts parts;
+  const MessageModeParts* GetMessageModeParts() override { return &parts; }
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -657,6 +675,63 @@ TEST_F(SelectMessageTest, PlacesSizesCountsAndDigitsAreHeldWhereTheLayoutStaysIn
   PointAtRow(0);
   Frames(8);
   EXPECT_FALSE(mode_->IsResultReady());
+}
+
+// Entering the choice starts the window's buttons afresh; with "optionOk" a button's sound keeps the
+// button's volume class, while the mode's own sounds play in the plain class.
+TEST_F(SelectMessageTest, WindowButtonsStartAfreshAndSoundInTheirVolumeClass) {
+  MakeMode("optionOk 1\nselectSound 2\n");
+  OfferTwoQuestionsThreeChoices();
+  EXPECT_EQ(host_.windowButtonResets, 1);
+  host_.windowButton = button_code::Pack(button_code::kKindEntered, 5, 3, -1);
+  Frame();
+  host_.windowButton = -1;
+  Frames(3);
+  PointAtRow(0);
+  Frame(Click());
+  EXPECT_EQ(host_.sounds, (std::vector<int>{4, 1}));
+  EXPECT_EQ(host_.soundClasses, (std::vector<int>{3, kPlainSoundClass}));
+}
+
+// Layer 15 lies over the rows when the choice keeps the scene of the effect layers ("backPrintMode"
+// 2), drawn after them on every frame; over a background of the mode's own no layer is drawn.
+TEST_F(SelectMessageTest, LayerFifteenOnlyOverTheKeptScene) {
+  for (int backPrintMode : {0, 1, 2}) {
+    host_ = FakeHost();
+    MakeMode("backPrintMode " + std::to_string(backPrintMode) + "\n");
+    EXPECT_TRUE(mode_->DrawsUpperLayer());
+    OfferTwoQuestionsThreeChoices();
+    Frames(4);
+    EXPECT_EQ(host_.upperPasses, backPrintMode == 2 ? 4 : 0) << "backPrintMode " << backPrintMode;
+  }
+}
+
+// The mode made by the registry reads the game's markup strings when it draws a row, so a name the
+// player entered after the mode was made shows in the choices.
+TEST_F(SelectMessageTest, MarkupStringsAreTheGamesOwnAndReadLive) {
+  folder_.WriteList("init/SelectMessage.xtx", "messagePrintX 66\nmessagePrintY 100\nmessageNextY 30\n");
+  PartsGame game(*platform_, nullptr, 640, 480, 32);
+  ASSERT_TRUE(game.Setup());
+  MarkupStrings strings;
+  MarkupOptions markup;
+  game.parts.host = &host_;
+  game.parts.choiceHost = &host_;
+  game.parts.renderer = &renderer_;
+  game.parts.markup = &markup;
+  game.parts.strings = &strings;
+  std::unique_ptr<CCommonGeneral> made = CreateSelectMessageMode(game);
+  auto* mode = dynamic_cast<CCommonSelectMessage*>(made.get());
+  ASSERT_NE(mode, nullptr);
+  strings.SetGivenName(Sjis("ハルカ"));
+  mode->SetChoices(2, 0);
+  mode->SetLine(0, Sjis("#名とかえる"));
+  mode->SetLine(1, Sjis("ひとりでかえる"));
+  mode->Enter();
+  host_.fullRedraw = true;
+  mode->RunCalculate();
+  mode->RunPrint();
+  ASSERT_GE(renderer_.draws.size(), 1u);
+  EXPECT_EQ(renderer_.draws[0].cells, Sjis("ハルカとかえる"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "persist/save_folder.h"
 #include "persist/system_file.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
@@ -100,13 +101,13 @@ inline void PutU32(std::vector<uint8_t>* image, size_t offset, uint32_t value) {
   std::memcpy(image->data() + offset, &value, 4);
 }
 
-// A fixed clock for the date fields.
-inline SystemFileDateTime FixedTime(int second) {
-  SystemFileDateTime t;
+// A fixed date for the date fields: Friday 17 May 2024, 12:34:<second>.250.
+inline LocalDateTime FixedTime(int second) {
+  LocalDateTime t;
   t.year = 2024;
   t.month = 5;
   t.day = 17;
-  t.dayOfWeek = 5;
+  t.weekday = 5;
   t.hour = 12;
   t.minute = 34;
   t.second = second;

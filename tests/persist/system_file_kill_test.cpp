@@ -1,11 +1,13 @@
 // A process killed at any moment of a system file save leaves a file that loads: a child saves in a
-// loop with changing content and is killed with SIGKILL after random short delays.
+// loop with changing content and is killed with SIGKILL after a random number of saves and a random
+// short delay.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -16,8 +18,10 @@ namespace qvx {
 namespace {
 
 // The child: every save writes the same number into three places of different blocks, so a file
-// mixed from two saves would show.
-[[noreturn]] void SaveForever(int readyFd) {
+// mixed from two saves would show. It reports each finished save with one byte on the pipe (until the
+// parent stops listening).
+[[noreturn]] void SaveForever(int progressFd) {
+  signal(SIGPIPE, SIG_IGN);
   CCommonSystemFile file;
   if (!file.Load(false)) _exit(5);
   for (int32_t k = 1;; ++k) {
@@ -26,11 +30,27 @@ namespace {
     file.SetInt(sysfile::kWindowX, k);
     file.CountMusic(k % 256);
     if (!file.Save(false)) _exit(3);
-    if (k == 1) {
-      char ready = 1;
-      if (write(readyFd, &ready, 1) != 1) _exit(4);
+    if (progressFd >= 0) {
+      char done = 1;
+      if (write(progressFd, &done, 1) != 1) {
+        close(progressFd);
+        progressFd = -1;
+      }
     }
   }
+}
+
+// Waits for `count` progress bytes; false when the child stopped reporting for ten seconds.
+bool WaitForSaves(int fd, int count) {
+  for (int got = 0; got < count;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 10000) != 1) return false;
+    char bytes[16];
+    ssize_t n = read(fd, bytes, std::min<size_t>(sizeof bytes, static_cast<size_t>(count - got)));
+    if (n <= 0) return false;
+    got += static_cast<int>(n);
+  }
+  return true;
 }
 
 TEST(SystemFileKill, KilledSavesNeverLeaveAFileThatFailsToLoad) {
@@ -43,11 +63,15 @@ TEST(SystemFileKill, KilledSavesNeverLeaveAFileThatFailsToLoad) {
   const unsigned seed = device();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayUs(0, 20000);
+  // The kill comes after a random number of finished saves and a random moment into the next ones,
+  // so it lands anywhere in a save however fast the machine is.
+  std::uniform_int_distribution<int> savesFirst(1, 4);
+  std::uniform_int_distribution<int> delayUs(0, 3000);
 
   constexpr int kRounds = 30;
   int32_t lastCounter = 1;
   int64_t saves = 0;
+  int64_t awaited = 0;
   for (int round = 0; round < kRounds; ++round) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -58,13 +82,12 @@ TEST(SystemFileKill, KilledSavesNeverLeaveAFileThatFailsToLoad) {
       SaveForever(pipeFds[1]);
     }
     close(pipeFds[1]);
-    pollfd ready{pipeFds[0], POLLIN, 0};
-    bool started = poll(&ready, 1, 10000) == 1;
-    char byte;
-    started = started && read(pipeFds[0], &byte, 1) == 1;
-    close(pipeFds[0]);
+    const int first = savesFirst(random);
+    const bool started = WaitForSaves(pipeFds[0], first);
+    awaited += first;
     if (started) usleep(static_cast<useconds_t>(delayUs(random)));
     kill(child, SIGKILL);
+    close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(started) << "the saving child did not start (status " << status << ")";
@@ -83,7 +106,8 @@ TEST(SystemFileKill, KilledSavesNeverLeaveAFileThatFailsToLoad) {
     EXPECT_FALSE(std::filesystem::exists(folder.save() / "sysfile.sav.broken-1"));
   }
   // The children were killed while saving again and again, not only after their first save.
-  EXPECT_GT(saves, 2 * kRounds);
+  EXPECT_GE(saves, awaited);
+  EXPECT_GT(awaited, kRounds);
 }
 
 }  // namespace

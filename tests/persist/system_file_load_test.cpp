@@ -83,13 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ShorterThanFileInfo", [](std::vector<uint8_t>* b) { b->resize(40); }},
         DamageCase{"CutInsideTheLastBlock", [](std::vector<uint8_t>* b) { b->resize(sysfile::kFileSize - 10); }},
         DamageCase{"CutInsideAHeader", [](std::vector<uint8_t>* b) { b->resize(sysfile::kMesFlagOffset + 20); }},
-        DamageCase{"WrongFileInfoId", [](std::vector<uint8_t>* b) { PutU32(b, 4, 3); }},
         DamageCase{"FileInfoTooSmallForTheCount", [](std::vector<uint8_t>* b) { PutU32(b, 0, 32); }},
         DamageCase{"BlockCountZero", [](std::vector<uint8_t>* b) { PutU32(b, 32, 0); }},
-        DamageCase{"BlockCountEleven", [](std::vector<uint8_t>* b) { PutU32(b, 32, 11); }},
-        DamageCase{"BlockCountHuge", [](std::vector<uint8_t>* b) { PutU32(b, 32, 0xFFFFFFFFu); }},
-        DamageCase{"WrongBlockId", [](std::vector<uint8_t>* b) { PutU32(b, sysfile::kMesFlagOffset + 4, 4); }},
-        DamageCase{"WrongBlockName", [](std::vector<uint8_t>* b) { (*b)[sysfile::kCgFlagOffset + 16] = 'X'; }},
         DamageCase{"SizePastTheEnd", [](std::vector<uint8_t>* b) { PutU32(b, sysfile::kMusicFlagOffset, 5000); }},
         DamageCase{"SizeFourGigabytes",
                    [](std::vector<uint8_t>* b) { PutU32(b, sysfile::kSystemDataOffset, 0xFFFFFFFFu); }},
@@ -284,13 +279,13 @@ TEST(SystemFileLoad, AFileThatCannotBeReadIsNotOverwrittenButSetAsideOnSave) {
 
 TEST(SystemFileSave, CounterAndDateChangeWithEverySave) {
   testing::SaveTestFolder folder;
-  CCommonSystemFile file;
-  int second = 1;
-  file.SetTimeSource([&] { return testing::FixedTime(second); });
+  VirtualClock clock;
+  ASSERT_TRUE(clock.SetLocalTime(testing::FixedTime(1)));
+  CCommonSystemFile file(&clock);
   ASSERT_TRUE(file.Save(false));
   EXPECT_EQ(file.GetInt(sysfile::kSaveCounter), 1);
   EXPECT_EQ(file.GetInt(sysfile::kSaveDateTime + 24), 1);
-  second = 2;
+  clock.Advance(1000);
   ASSERT_TRUE(file.Save(false));
   EXPECT_EQ(file.GetInt(sysfile::kSaveCounter), 2);
   EXPECT_EQ(file.GetInt(sysfile::kSaveDateTime + 24), 2);
@@ -379,7 +374,7 @@ TEST(SystemFileBytes, LoadFromBytesLeavesTheImageAloneWhenRefused) {
   file.SetGameWideVariable(0, 42);
   std::vector<uint8_t> before = file.Image();
   std::vector<uint8_t> damaged = MarkedImage();
-  PutU32(&damaged, sysfile::kFilmFlagOffset + 4, 99);
+  PutU32(&damaged, sysfile::kFilmFlagOffset, 0x7FFFFFFFu);  // runs past the end of the file
   EXPECT_FALSE(file.LoadFromBytes(damaged.data(), damaged.size()));
   EXPECT_FALSE(file.LoadFromBytes(nullptr, 0));
   EXPECT_EQ(file.Image(), before);
@@ -401,9 +396,9 @@ TEST(SystemFileBytes, TheFuzzSeedsLoadOrAreRefusedAsTheirNamesSay) {
   const std::pair<const char*, bool> seeds[] = {
       {"default.sav", true},         {"four_blocks.sav", true},       {"four_blocks_full_length.sav", true},
       {"one_block.sav", true},       {"long_block.sav", true},        {"short_block.sav", true},
-      {"truncated.sav", false},      {"tiny.sav", false},             {"bad_block_id.sav", false},
-      {"bad_block_name.sav", false}, {"block_count_eleven.sav", false}, {"size_past_end.sav", false},
-      {"size_below_header.sav", false},
+      {"truncated.sav", false},      {"tiny.sav", false},             {"bad_block_id.sav", true},
+      {"bad_block_name.sav", true},  {"block_count_eleven.sav", true}, {"zero_padded_names.sav", true},
+      {"size_past_end.sav", false},  {"size_below_header.sav", false}, {"block_count_zero.sav", false},
   };
   for (auto [name, good] : seeds) {
     std::vector<uint8_t> bytes = testing::ReadBytes(corpus / name);

@@ -56,8 +56,10 @@ TEST(SystemFileImage, BlocksLieBackToBackWithTheirHeaders) {
 }
 
 TEST(SystemFileImage, ResetWritesTheDefaultSettings) {
+  VirtualClock clock;
+  ASSERT_TRUE(clock.SetLocalTime(testing::FixedTime(9)));
   CCommonSystemFile file;
-  file.SetTimeSource([] { return testing::FixedTime(9); });
+  file.SetClock(&clock);
   file.Reset();
   const std::pair<size_t, int32_t> expected[] = {
       {96, 2024}, {100, 5}, {104, 17}, {108, 5}, {112, 12}, {116, 34}, {120, 9}, {124, 250},

@@ -158,5 +158,39 @@ TEST(MessageMarkupTest, CellCountOfNames) {
   EXPECT_EQ(CountTextCells("Ab", strings, options), 2);
 }
 
+// The cell count that centres names and sizes cut-in boxes: one per ASCII byte, half-width katakana
+// byte or double-byte character; the names count their bytes (halved in two-byte code); pictograms
+// one; ruby text and every other command nothing, the line break included; LF ends the count.
+TEST(MessageMarkupTest, CellCountRule) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int codeByte;
+    std::string family;  // the family name in force ("山田" in two-byte code unless given)
+    int cells;
+  };
+  const std::string yamada = Sjis("山田");
+  const std::vector<Case> cases = {
+      {"flower name counts nothing", Sjis("#花"), 2, yamada, 0},
+      {"replacement strings count nothing", Sjis("#０名#９"), 2, yamada, 1},
+      {"the line-break command counts nothing and the count goes on", Sjis("あ#改いう"), 2, yamada, 3},
+      {"LF ends the count", Sjis("あい\nう"), 2, yamada, 2},
+      {"colours count nothing, pictograms one", Sjis("#赤あ#心#★"), 2, yamada, 3},
+      {"a ruby's text counts nothing", Sjis("大木#［2たいぼく］です"), 2, yamada, 4},
+      {"a ruby with a full-width digit", Sjis("大木#［２たいぼく］"), 2, yamada, 2},
+      {"ASCII and half-width katakana bytes count one each", "Ab\xB1\xB2", 2, yamada, 4},
+      {"a family name counts its bytes halved", Sjis("#姓さん"), 2, yamada, 2 + 2},
+      {"an ASCII family name too", Sjis("#姓さん"), 2, "Smith", 2 + 2},
+      {"one-byte code: the names count their bytes", "#Lab#Rc", 1, "Smith", 5 + 3},
+  };
+  for (const Case& c : cases) {
+    MarkupStrings names = TestStrings();
+    names.SetFamilyName(c.family);
+    MarkupOptions options;
+    options.codeByte = c.codeByte;
+    EXPECT_EQ(CountTextCells(c.text, names, options), c.cells) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace qvx

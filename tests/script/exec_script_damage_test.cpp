@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "script/command_table.h"
 #include "script/exec_script.h"
 #include "script/script_assembler.h"
 #include "script_test_support.h"
@@ -115,16 +116,24 @@ std::vector<DamageCase> Cases() {
        [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassMessage, kCodeTransition, {9, 1})); },
        kRunTransition, false},
       {"command value count past the record",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassCommand, kCommandMusic, {40, 1})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassCommand, command::kMusic.code, {40, 1}));
+       },
        end, true},
       {"voice whose name does not fit",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(6, kRecordClassCommand, kCommandVoice, {2, 1, 2})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(6, kRecordClassCommand, command::kVoice.code, {2, 1, 2}));
+       },
        end, true},
       {"picture command without name",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(4, kRecordClassCommand, kCommandLoadPicture, {1})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(4, kRecordClassCommand, command::kLoadPicture.code, {1}));
+       },
        end, true},
       {"debug text with a bad string index",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(4, kRecordClassCommand, kCommandDebugLine, {0x7FFFFFFF})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(4, kRecordClassCommand, command::kDebugLine.code, {0x7FFFFFFF}));
+       },
        end, true},
   };
 }

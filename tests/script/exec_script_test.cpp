@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "script/command_table.h"
 #include "script/script_assembler.h"
 #include "script_test_support.h"
 
@@ -313,11 +314,11 @@ TEST(ExecScript, CommandsReachTheGameInTheirShapes) {
   RecordingCallback game;
   ScriptAssembler script;
   script.Voice("v_001", {1, 0, 7});
-  script.CommandLayerName(kCommandLoadPicture, 2, "bg01a");
-  script.CommandValues(kCommandMusic, {3, 1});
-  script.Command(kCommandCapture);
+  script.CommandLayerName(command::kLoadPicture.code, 2, "bg01a");
+  script.CommandValues(command::kMusic.code, {3, 1});
+  script.Command(command::kCapture.code);
   script.Command(0x3333005B, {4});
-  script.CommandName(kCommandDebugLabel1, "label");
+  script.CommandName(command::kDebugLabel1.code, "label");
   script.Command(0x33339999, {5, 6, 7});
   script.EndScene();
   CExecScript exec(&game, 1024);
@@ -327,12 +328,12 @@ TEST(ExecScript, CommandsReachTheGameInTheirShapes) {
   EXPECT_EQ(game.calls[0].kind, "name");
   EXPECT_EQ(game.calls[0].text, "v_001");
   EXPECT_EQ(game.calls[0].countOrValue, 3);
-  EXPECT_EQ(game.calls[1].code, static_cast<int32_t>(kCommandVoice));
+  EXPECT_EQ(game.calls[1].code, static_cast<int32_t>(command::kVoice.code));
   EXPECT_EQ(game.calls[1].values, (std::vector<int32_t>{1, 0, 7}));
   EXPECT_EQ(game.calls[2].countOrValue, 2);
   EXPECT_EQ(game.calls[2].text, "bg01a");
   EXPECT_EQ(game.calls[3].values, (std::vector<int32_t>{3, 1}));
-  EXPECT_EQ(game.calls[4].code, static_cast<int32_t>(kCommandCapture));
+  EXPECT_EQ(game.calls[4].code, static_cast<int32_t>(command::kCapture.code));
   EXPECT_EQ(game.calls[5].countOrValue, 4);
   EXPECT_EQ(game.calls[6].text, "label");
   EXPECT_EQ(game.calls[7].countOrValue, 5);

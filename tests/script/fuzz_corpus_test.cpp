@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 
+#include "script/command_table.h"
 #include "script/script_assembler.h"
 
 namespace qvx {
@@ -72,8 +73,8 @@ std::vector<std::pair<std::string, std::function<void(ScriptAssembler&)>>> Seeds
          s.SystemCall(4, {s.Number(1), s.Variable(150)});
          s.Function(2, {s.Expression({Num(3), Num(4), ExprOp::kMul})});
          s.Voice("v001", {1, 0});
-         s.CommandLayerName(kCommandLoadPicture, 1, "bg01");
-         s.CommandValues(kCommandMusic, {2, 1});
+         s.CommandLayerName(command::kLoadPicture.code, 1, "bg01");
+         s.CommandValues(command::kMusic.code, {2, 1});
          s.CallScript("next");
          s.JumpScript("other");
          s.ReturnScript();

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "qvxc_support.h"
+#include "script/command_table.h"
 #include "script/compiler/language_tables.h"
 
 namespace qvx::testing {
@@ -185,7 +186,7 @@ TEST(QvxcRoundTripTest, ShapesTheCompilerNeverMakesComeBackWordForWord) {
     a.Statement(a.Expression({Var(3), Num(1), ExprOp::kSubAssign}));
     a.Jump(head + 1);         // a jump into the middle of a record
     a.Writer().AppendRecord(kRecordClassControl, kCodeCase, std::vector<uint32_t>{70000});  // beyond 16 bits
-    a.Command(kCommandMusic, {9, 1});  // a value list whose count is wrong
+    a.Command(command::kMusic.code, {9, 1});  // a value list whose count is wrong
     a.Writer().AppendRecord(kRecordClassControl, kCodeBlockEnd, {});
     a.Writer().AppendRecord(kRecordClassExpression, 0, std::vector<uint32_t>{kOperandExpression, 0});
     a.Statement(a.Expression({Var(1), ExprToken::Word(0xA1000000), ExprOp::kAssign}));

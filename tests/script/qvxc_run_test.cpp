@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "qvxc_support.h"
+#include "script/command_table.h"
 #include "script/compiler/language_tables.h"
 
 namespace qvx::testing {
@@ -355,23 +356,23 @@ cmd nothing
   EXPECT_EQ(run.Run(), kRunEnded);
   const auto& calls = run.callback.calls;
   ASSERT_EQ(calls.size(), 10u);
-  EXPECT_EQ(calls[0].code, static_cast<int32_t>(kCommandMusic));
+  EXPECT_EQ(calls[0].code, static_cast<int32_t>(command::kMusic.code));
   EXPECT_EQ(calls[0].values, (std::vector<int32_t>{3, 1, 80}));
   EXPECT_EQ(calls[1].kind, "name");
   EXPECT_EQ(calls[1].text, "v0001");
-  EXPECT_EQ(calls[2].code, static_cast<int32_t>(kCommandVoice));
+  EXPECT_EQ(calls[2].code, static_cast<int32_t>(command::kVoice.code));
   EXPECT_EQ(calls[2].values, (std::vector<int32_t>{5, 0}));
   EXPECT_EQ(calls[3].countOrValue, 2);
   EXPECT_EQ(calls[3].text, "bg01");
   EXPECT_EQ(calls[4].text, "line");
   EXPECT_EQ(calls[5].countOrValue, 2);
-  EXPECT_EQ(calls[6].code, static_cast<int32_t>(kCommandCapture));
+  EXPECT_EQ(calls[6].code, static_cast<int32_t>(command::kCapture.code));
   EXPECT_EQ(calls[7].code, 0x3333005B);
   EXPECT_EQ(calls[7].countOrValue, -1);
   EXPECT_EQ(calls[8].code, 0x33330099);
   EXPECT_EQ(calls[8].countOrValue, 7);
   EXPECT_EQ(calls[8].values, (std::vector<int32_t>{static_cast<int32_t>(0xC0000001)}));
-  EXPECT_EQ(calls[9].code, static_cast<int32_t>(kCommandNothing));
+  EXPECT_EQ(calls[9].code, static_cast<int32_t>(command::kNothing.code));
 }
 
 TEST(QvxcRunTest, RawRecordsDataAndNopRunAsTheirWords) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "script/command_table.h"
 #include "script/script_assembler.h"
 #include "script/script_scramble.h"
 #include "script_test_support.h"
@@ -171,12 +172,12 @@ TEST(ScriptFormat, TableLookupsCheckIndexesTargetsAndTerminators) {
 }
 
 TEST(ScriptFormat, CommandShapesFollowTheirCodes) {
-  EXPECT_EQ(GetCommandShape(kCommandVoice), CommandShape::kNamedValueList);
-  EXPECT_EQ(GetCommandShape(kCommandLoadPicture), CommandShape::kLayerAndName);
-  EXPECT_EQ(GetCommandShape(kCommandMusic), CommandShape::kValueList);
-  EXPECT_EQ(GetCommandShape(kCommandCapture), CommandShape::kNone);
+  EXPECT_EQ(GetCommandShape(command::kVoice.code), CommandShape::kNamedValueList);
+  EXPECT_EQ(GetCommandShape(command::kLoadPicture.code), CommandShape::kLayerAndName);
+  EXPECT_EQ(GetCommandShape(command::kMusic.code), CommandShape::kValueList);
+  EXPECT_EQ(GetCommandShape(command::kCapture.code), CommandShape::kNone);
   EXPECT_EQ(GetCommandShape(0x3333005B), CommandShape::kValue);
-  EXPECT_EQ(GetCommandShape(kCommandDebugLabel2), CommandShape::kName);
+  EXPECT_EQ(GetCommandShape(command::kDebugLabel2.code), CommandShape::kName);
   EXPECT_EQ(GetCommandShape(0x33339999), CommandShape::kRaw);
 }
 

@@ -92,6 +92,8 @@ class FakeSource : public SystemVariableSource {
   int PicturePercent() const override { return 75; }
   int ScenePercent() const override { return 12; }
   int ConfigValue(int p) const override { return p; }
+  LocalDateTime LocalTime() const override { return now; }
+  LocalDateTime now;
 };
 
 TEST(SystemVariables, NamesResolveToComputedValues) {
@@ -127,6 +129,31 @@ TEST(SystemVariables, NamesResolveToComputedValues) {
   // A system name numbered 150 is an ordinary variable inside expressions.
   store.Set(150, 77);
   EXPECT_EQ(system.Read(150, store, source), 77);
+}
+
+TEST(SystemVariables, DateVariablesReadTheGivenLocalTime) {
+  testing::TestGameFolder folder;
+  const char* const names[] = {"systemyear",   "systemmonth",  "systemday",   "systemhour",
+                               "systemminute", "systemsecond", "systemweek", "systemmillisecond"};
+  std::string list;
+  for (const char* name : names) list += std::string(name) + " ";
+  std::string masked = *Utf8ToCp932(list);
+  for (char& c : masked) c = static_cast<char>(c ^ kListMask);
+  folder.WriteBytes("spt/var.fxf", masked);
+  VariableStore store;
+  ASSERT_TRUE(store.LoadNames());
+  SystemVariables system;
+  system.Resolve(store);
+  FakeSource source;
+  // Every field different, so a variable reading the wrong one shows.
+  source.now = {1998, 7, 14, 21, 43, 5, 678, 2};
+  const int32_t expected[] = {1998, 7, 14, 21, 43, 5, 2, 678};
+  for (int n = 0; n < 8; ++n) EXPECT_EQ(system.Read(n, store, source), expected[n]) << names[n];
+  // They follow the source from one read to the next.
+  source.now.second = 6;
+  source.now.millisecond = 12;
+  EXPECT_EQ(system.Read(5, store, source), 6);
+  EXPECT_EQ(system.Read(7, store, source), 12);
 }
 
 TEST(SystemVariables, RandomIsReproducible) {

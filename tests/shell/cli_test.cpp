@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include "graphics/png_file.h"
+#include "persist/system_file.h"
+#include "shell/command_line.h"
 #include "headless_run.h"
 #include "test_game_folder.h"
 
@@ -75,6 +78,90 @@ TEST_F(CliTest, SameInputGivesTheSamePictures) {
   EXPECT_EQ(shots[0], shots[1]);
 }
 
+// The value of variable `n` in a state dump (0 when the dump does not list it).
+int DumpedVariable(const std::string& json, int n) {
+  std::string key = "\"" + std::to_string(n) + "\": ";
+  size_t at = json.find(key);
+  return at == std::string::npos ? 0 : std::stoi(json.substr(at + key.size()));
+}
+
+int32_t FieldOf(const std::string& bytes, size_t offset) {
+  int32_t value = 0;
+  std::memcpy(&value, bytes.data() + offset, 4);
+  return value;
+}
+
+TEST_F(CliTest, SameInputGivesTheSameDateAndSystemFile) {
+  fs::path input = folder_.root() / "input.txt";
+  std::ofstream(input) << "40 click 400 100\n80 click 400 100\n";
+  std::string states[2], systemFiles[2];
+  for (int run = 0; run < 2; ++run) {
+    fs::remove_all(folder_.dataHome());
+    fs::path state = folder_.root() / ("state" + std::to_string(run) + ".json");
+    RunResult r = RunQvx("--headless --frames 120 --input " + ShellQuote(input.string()) + " --dump-state " +
+                         ShellQuote(state.string()) + " " + sample_);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    states[run] = ReadWholeFile(state);
+    systemFiles[run] = ReadWholeFile(SystemFilePath());
+  }
+  // The sample's control script notes the start's date and time: the virtual clock's fixed default.
+  EXPECT_EQ(DumpedVariable(states[0], 103), 20241002) << states[0];
+  EXPECT_EQ(DumpedVariable(states[0], 104), 120000) << states[0];
+  EXPECT_EQ(states[0], states[1]);
+  // The system file's date is the virtual one, saved at the end of the run.
+  ASSERT_EQ(systemFiles[0].size(), sysfile::kFileSize);
+  ASSERT_EQ(systemFiles[1].size(), sysfile::kFileSize);
+  const int32_t date[] = {2024, 10, 2, 3, 12, 0};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(FieldOf(systemFiles[0], sysfile::kSaveDateTime + 4 * i), date[i]) << i;
+  // Only the identifier, random by design, differs between the two files.
+  EXPECT_NE(systemFiles[0].substr(sysfile::kUniqueId, 16), systemFiles[1].substr(sysfile::kUniqueId, 16));
+  for (std::string& bytes : systemFiles) bytes.replace(sysfile::kUniqueId, 16, 16, '\0');
+  EXPECT_TRUE(systemFiles[0] == systemFiles[1]);
+}
+
+TEST_F(CliTest, LocalTimeOptionSetsTheVirtualDate) {
+  fs::path state = folder_.root() / "state.json";
+  RunResult r = RunQvx("--headless --local-time 2023-12-31T23:59:59 --frames 60 --dump-state " +
+                       ShellQuote(state.string()) + " " + sample_);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string json = ReadWholeFile(state);
+  EXPECT_EQ(DumpedVariable(json, 103), 20231231) << json;
+  EXPECT_EQ(DumpedVariable(json, 104), 235959) << json;
+  // Three seconds of frames later the year has turned when the system file is saved.
+  std::string bytes = ReadWholeFile(SystemFilePath());
+  ASSERT_EQ(bytes.size(), sysfile::kFileSize);
+  const int32_t date[] = {2024, 1, 1, 1, 0, 0};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(FieldOf(bytes, sysfile::kSaveDateTime + 4 * i), date[i]) << i;
+}
+
+TEST(LocalTimeOption, AcceptsRealDatesOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    LocalDateTime expected;
+  };
+  const Case cases[] = {
+      {"2024-02-29", true, {2024, 2, 29, 0, 0, 0, 0, 0}},
+      {"1999-12-31T23:59:59", true, {1999, 12, 31, 23, 59, 59, 0, 0}},
+      {"2023-02-29", false, {}},
+      {"2024-13-01", false, {}},
+      {"2024-01-01T24:00:00", false, {}},
+      {"2024-1-1", false, {}},
+      {"2024-01-01 12:00:00", false, {}},
+      {"2024-01-01T12:00", false, {}},
+      {"2024-01-01T12:00:00Z", false, {}},
+      {"+024-01-01", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    LocalDateTime parsed{1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(ParseLocalTimeOption(c.text, &parsed), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_TRUE(parsed == c.expected) << c.text;
+    }
+  }
+}
+
 TEST_F(CliTest, StateDumpShowsTheClick) {
   fs::path input = folder_.root() / "click.txt";
   std::ofstream(input) << "4 click 123 45\n";
@@ -134,6 +221,9 @@ TEST_F(CliTest, BadArguments) {
       {"/nonexistent/game", 2, "not a folder"},
       {ShellQuote(empty.string()), 1, "not a game folder"},
       {sample_ + " " + sample_, 2, "only one game folder"},
+      {"--local-time 2024-01-01 " + sample_, 2, "--local-time needs --headless"},
+      {"--headless --local-time 2023-02-29 " + sample_, 2, "--local-time"},
+      {"--headless --local-time", 2, "--local-time"},
   };
   for (const Case& c : cases) {
     RunResult r = RunQvx(c.arguments);

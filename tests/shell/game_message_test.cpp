@@ -1,11 +1,15 @@
 // The message mode inside the game: the script's wait and messages reach mode 10 with their ids, a
-// click lets the script go on, and the lines land in the game's backlog store.
+// click lets the script go on, and the lines land in the game's backlog store. On the screen: layer
+// 15 lies over the page and the choice rows, layers 0 to 14 under them, and a full-screen page leaves
+// the scene under it as it is.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "graphics/dwq_format.h"
 #include "graphics/my_font.h"
+#include "graphics/screen.h"
 #include "graphics/user_font.h"
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
@@ -21,6 +25,10 @@ namespace qvx {
 namespace {
 
 std::string Sjis(const std::string& utf8) { return Cp932FromUtf8Literal(utf8); }
+
+constexpr int32_t kLoadPicture = 0x33330015;
+constexpr int kWidth = 320, kHeight = 240;
+constexpr uint32_t kCoverColour = 0x3070B0;
 
 class GameMessageTest : public ::testing::Test {
  protected:
@@ -38,10 +46,34 @@ class GameMessageTest : public ::testing::Test {
     folder_.WriteBytes("spt/sys.spt", std::string(bytes.begin(), bytes.end()));
     systemFile_.SetScriptCount(1);
     systemFile_.ComputeFlagLayout();
-    auto game = std::make_unique<CGame>(*platform_, &systemFile_, 320, 240, 32);
+    auto game = std::make_unique<CGame>(*platform_, &systemFile_, kWidth, kHeight, 32);
     EXPECT_TRUE(game->Setup());
     game->PrepareFirstFrame();
     return game;
+  }
+  // A picture of the whole 320 x 240 screen in one colour, every pixel opaque, in dwq\ta.
+  void WriteCover(const std::string& name, uint32_t colour) {
+    dwq::Picture32 picture;
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.pixels.assign(static_cast<size_t>(kWidth) * kHeight, colour);
+    picture.mask.assign(picture.pixels.size(), 255);
+    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
+    folder_.WriteBytes("dwq/ta/" + name + ".dwq", std::string(bytes.begin(), bytes.end()));
+  }
+  static void LoadLayerPicture(CGame& game, int layer, const char* name) {
+    ScriptData data;
+    data.text = name;
+    game.OnCommand(kLoadPicture, layer, data, 0);
+  }
+  // Pixels of the box [x0, x1) x [y0, y1) of the screen buffer that are not `colour`.
+  static int PixelsOtherThan(uint32_t colour, int x0, int y0, int x1, int y1) {
+    const uint32_t* screen = GetScreenBuffer();
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) count += (screen[y * kWidth + x] & 0xFFFFFF) != colour ? 1 : 0;
+    }
+    return count;
   }
   static void Click(CGame& game) {
     int64_t result = 0;
@@ -90,12 +122,30 @@ TEST_F(GameMessageTest, WaitThenMessagesThroughModeTen) {
   EXPECT_EQ(mode->GetLineText(1), Sjis("またね"));
   EXPECT_EQ(mode->GetMessageId(), 6);
 
-  // Both messages are in the backlog, the names in their list colour.
+  // Both messages are in the backlog after its two opening lines, the names in their list colour.
   const BacklogStore& backlog = game->GetMessageParts()->backlog;
-  EXPECT_EQ(backlog.GetValidCount(), 4);
+  EXPECT_EQ(backlog.GetValidCount(), 2 + 4);
   EXPECT_EQ(backlog.GetRecent(4).Text(), Sjis("ナツメ"));
   EXPECT_EQ(backlog.GetRecent(4).colour, 0xFF8000u);
   EXPECT_EQ(backlog.GetRecent(1).Text(), Sjis("またね"));
+}
+
+// The backlog store takes its lines shown, its first message and its bar line from
+// "init\BackLog.xtx", and the game starts with them in it.
+TEST_F(GameMessageTest, BacklogStoreFollowsItsListAndStartsWithItsOpeningLines) {
+  folder_.WriteList("init/BackLog.xtx", "printLines 4\nfirstMessageNumber 2\nfirstMessage1 はじめ\n"
+                                        "firstMessage2 まして\nbarMessage ＝＝＝\n");
+  ScriptAssembler a;
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  std::unique_ptr<CGame> game = StartGame(a);
+  ASSERT_NE(game->GetMessageParts(), nullptr);
+  const BacklogStore& backlog = game->GetMessageParts()->backlog;
+  EXPECT_EQ(backlog.GetPrintLines(), 4);
+  ASSERT_EQ(backlog.GetValidCount(), 2);
+  EXPECT_EQ(backlog.GetRecent(2).Text(), Sjis("はじめまして"));
+  EXPECT_EQ(backlog.GetRecent(1).Text(), Sjis("＝＝＝"));
 }
 
 // "userFontNumber" n picks the game's own bitmap font "userFont<n>FileName" from kiv\<name>.mft; a name
@@ -153,6 +203,94 @@ TEST_F(GameMessageTest, WindowDesignFromTheScriptAndThePlayReset) {
   EXPECT_EQ(painter->GetWindow().WindowPictureName(), "plain");
   EXPECT_EQ(game->GetForcedAuto(), 0);
   EXPECT_FALSE(game->AreClicksDisabled());
+}
+
+
+// Layers 0 to 14 are drawn before the page and layer 15 after it, on every frame: a cover picture in
+// layer 15 hides every character as it appears, one in layer 14 shows them all.
+TEST_F(GameMessageTest, LayerFifteenLiesOverThePageAndTheOthersUnder) {
+  WriteCover("ta_cover", kCoverColour);
+  struct Case {
+    int layer;
+    bool textSeen;
+  };
+  for (const Case c : {Case{15, false}, Case{14, true}}) {
+    ScriptAssembler a;
+    a.Message(1, Sjis("ナツメ\r\nあいうえおか"), 5);
+    int loop = a.Label();
+    a.Yield();
+    a.Jump(loop);
+    std::unique_ptr<CGame> game = StartGame(a);
+    LoadLayerPicture(*game, c.layer, "ta_cover");
+    int framesWithText = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+      game->FrameStep(50);
+      // The name and the text line: from x 90, y 60 to the screen's right edge, y 140.
+      if (PixelsOtherThan(kCoverColour, 90, 60, kWidth, 140) > 0) ++framesWithText;
+    }
+    auto* mode = dynamic_cast<CCommonPrintMessage*>(game->GetMode(mode::kPrintMessage));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_FALSE(mode->IsPrinting()) << "layer " << c.layer;
+    if (c.textSeen) {
+      EXPECT_GT(framesWithText, 0) << "layer " << c.layer;
+    } else {
+      EXPECT_EQ(framesWithText, 0) << "layer " << c.layer;
+    }
+  }
+}
+
+// The choice rows sit between the passes too when the choice keeps the scene ("backPrintMode" 2); a
+// choice over its own background (mode 0) draws no layer at all.
+TEST_F(GameMessageTest, LayerFifteenLiesOverTheChoiceRowsThatKeepTheScene) {
+  WriteCover("ta_cover", kCoverColour);
+  struct Case {
+    int backPrintMode;
+    bool rowsSeen;
+    bool coverSeen;
+  };
+  for (const Case c : {Case{2, false, true}, Case{0, true, false}}) {
+    folder_.WriteList("init/SelectMessage.xtx", "messagePrintX 20\nmessagePrintY 100\nmessageNextY 30\n"
+                                                "windowPrintFlag 0\nbackPrintMode " +
+                                                    std::to_string(c.backPrintMode) + "\n");
+    ScriptAssembler a;
+    a.Choice({Sjis("みぎへいく"), Sjis("ひだりへいく")}, 0);
+    int loop = a.Label();
+    a.Yield();
+    a.Jump(loop);
+    std::unique_ptr<CGame> game = StartGame(a);
+    LoadLayerPicture(*game, 15, "ta_cover");
+    int framesWithRows = 0, framesWithCover = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+      game->FrameStep(50);
+      if (game->GetCurrentMode() != mode::kSelectMessage) continue;
+      if (PixelsOtherThan(kCoverColour, 20, 95, 200, 160) > 0) ++framesWithRows;
+      if (PixelsOtherThan(kCoverColour, 0, 0, kWidth, kHeight) < kWidth * kHeight) ++framesWithCover;
+    }
+    EXPECT_EQ(game->GetCurrentMode(), mode::kSelectMessage);
+    EXPECT_EQ(framesWithRows > 0, c.rowsSeen) << "backPrintMode " << c.backPrintMode;
+    EXPECT_EQ(framesWithCover > 0, c.coverSeen) << "backPrintMode " << c.backPrintMode;
+  }
+}
+
+// A full-screen page has no window: the scene under it keeps its colours.
+TEST_F(GameMessageTest, FullScreenPageLeavesTheSceneUnderItAsItIs) {
+  WriteCover("ta_cover", kCoverColour);
+  ScriptAssembler a;
+  a.Message(2, Sjis("あいう\r\nえお"), 5);
+  int loop = a.Label();
+  a.Yield();
+  a.Jump(loop);
+  std::unique_ptr<CGame> game = StartGame(a);
+  LoadLayerPicture(*game, 0, "ta_cover");
+  for (int frame = 0; frame < 6; ++frame) game->FrameStep(50);
+  auto* mode = dynamic_cast<CCommonPrintMessage*>(game->GetMode(mode::kPrintMessage));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->GetKind(), message_kind::kFull);
+  // Away from the text (which starts at 100, 100) the screen is the picture of layer 0.
+  EXPECT_EQ(PixelsOtherThan(kCoverColour, 0, 0, kWidth, 90), 0);
+  EXPECT_EQ(PixelsOtherThan(kCoverColour, 0, 0, 90, kHeight), 0);
+  // The page itself is there.
+  EXPECT_GT(PixelsOtherThan(kCoverColour, 100, 100, kWidth, 170), 0);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "persist/system_file.h"
 #include "script/script_assembler.h"
 #include "modes/common_general.h"
 #include "shell/game.h"
+#include "headless_run.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -86,6 +88,55 @@ TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
   int64_t result = 0;
   game->WindowProc({win::WM_CLOSE, 0, 0}, &result);
   EXPECT_EQ(systemFile_.GetGameWideVariable(50), 43);
+}
+
+TEST_F(GameScriptTest, DateVariablesReadThePlatformClock) {
+  // Variables 0..7 are the date and time system variables; each frame the control script copies
+  // them into 100..107.
+  std::string names = "systemyear systemmonth systemday systemhour systemminute systemsecond systemweek "
+                      "systemmillisecond";
+  for (char& c : names) c = static_cast<char>(c ^ kListMask);
+  folder_.WriteBytes("spt/var.fxf", names);
+  ScriptAssembler a;
+  int loop = a.Label();
+  for (int n = 0; n < 8; ++n) {
+    a.Statement(a.Expression({ExprToken::Word(a.Variable(100 + n)[0]), ExprToken::Word(a.Variable(n)[0]),
+                              ExprOp::kAssign}));
+  }
+  a.Wait(1);
+  a.Jump(loop);
+  WriteControlScript(a);
+  auto* clock = dynamic_cast<VirtualClock*>(platform_->clock.get());
+  ASSERT_NE(clock, nullptr);
+  ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 5, 4, 0}));
+
+  auto game = StartGame();
+  auto copied = [&] {
+    std::array<int32_t, 8> values{};
+    for (int n = 0; n < 8; ++n) values[n] = game->GetVariable(100 + n);
+    return values;
+  };
+  game->FrameStep(50);
+  EXPECT_EQ(copied(), (std::array<int32_t, 8>{2031, 8, 9, 7, 6, 5, 6, 4}));  // a Saturday
+  // Virtual time moves the seconds and milliseconds on, and nothing else does.
+  clock->Advance(1996);
+  game->FrameStep(50);
+  EXPECT_EQ(copied(), (std::array<int32_t, 8>{2031, 8, 9, 7, 6, 7, 6, 0}));
+  game->FrameStep(50);
+  EXPECT_EQ(copied(), (std::array<int32_t, 8>{2031, 8, 9, 7, 6, 7, 6, 0}));
+}
+
+TEST_F(GameScriptTest, ErrorLogIsNamedAfterThePlatformClock) {
+  folder_.WriteList("init/game.xtx", "frameTime 50\nerrorLogFlag 1\n");
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  auto* clock = dynamic_cast<VirtualClock*>(platform_->clock.get());
+  ASSERT_NE(clock, nullptr);
+  ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 5, 4, 0}));
+  auto game = StartGame();
+  game->WriteErrorLog("checked");
+  EXPECT_EQ(testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt"), "checked\r\n");
 }
 
 TEST_F(GameScriptTest, FunctionsByName) {
@@ -174,6 +225,58 @@ TEST_F(GameScriptTest, MissingPictureKeepsTheLayerAndReports) {
   EXPECT_EQ(boxes_.captions.back(), "SystemCommand LOADDWQ ERROR");
   EXPECT_EQ(boxes_.texts.back(), "bg\\bgnothing");
   EXPECT_EQ(game->GetLayerPictureName(2), "");
+}
+
+// A game that keeps the ids of the functions it is handed and answers 100 + id.
+class FunctionRecordingGame : public CGame {
+ public:
+  using CGame::CGame;
+  int32_t OnGameFunction(int32_t id, std::span<const int32_t>) override {
+    handedOver.push_back(id);
+    return 100 + id;
+  }
+  std::vector<int32_t> handedOver;
+};
+
+// Function ids: stopf5 0, layer 1, savesystemfile 2, setresult 3, getresult 4, setscene 5, mine 6.
+constexpr char kResultFunctionList[] =
+    "stopf5 0 layer 0 savesystemfile 0 setresult 0 getresult 0 setscene 0 mine 0\n";
+
+TEST_F(GameScriptTest, ResultFunctionsGoToTheDerivedGameWithoutAResultFile) {
+  folder_.WriteList("spt/function.xtx", kResultFunctionList);
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  systemFile_.ComputeFlagLayout();
+  FunctionRecordingGame game(*platform_, &systemFile_, 64, 48, 32);
+  ASSERT_TRUE(game.Setup());
+  game.PrepareFirstFrame();
+  const int32_t args[] = {4, 9};
+  EXPECT_EQ(game.OnFunction(3, args), 103);  // setresult
+  EXPECT_EQ(game.OnFunction(4, args), 104);  // getresult
+  EXPECT_EQ(game.OnFunction(5, args), 105);  // setscene: bound, with no behaviour of its own
+  EXPECT_EQ(game.OnFunction(6, args), 106);  // a name the game does not know
+  const int32_t hide[] = {4, 0};
+  EXPECT_EQ(game.OnFunction(1, hide), 0);  // layer(4, 0) is built in
+  EXPECT_EQ(game.GetHiddenLayerMask(), 1 << 4);
+  EXPECT_EQ(game.handedOver, (std::vector<int32_t>{3, 4, 5, 6}));
+}
+
+TEST_F(GameScriptTest, ResultFunctionsKeepTheirRowsWhenTheGameHasAResultFile) {
+  folder_.WriteList("init/game.xtx", "frameTime 50\nresultFlag 1\n");
+  folder_.WriteList("spt/function.xtx", kResultFunctionList);
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  systemFile_.ComputeFlagLayout();
+  FunctionRecordingGame game(*platform_, &systemFile_, 64, 48, 32);
+  ASSERT_TRUE(game.Setup());
+  game.PrepareFirstFrame();
+  const int32_t set[] = {4, 9};
+  EXPECT_EQ(game.OnFunction(3, set), 0);  // setresult(4, 9)
+  const int32_t get[] = {4};
+  EXPECT_EQ(game.OnFunction(4, get), 9);  // getresult(4)
+  EXPECT_TRUE(game.handedOver.empty());
 }
 
 TEST_F(GameScriptTest, EndlessScriptDoesNotFreezeTheFrame) {

@@ -104,23 +104,31 @@ int RunPack(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-// Reads and checks a pack index file.
+std::string DataPathOf(const std::string& indexPath) {
+  fs::path data(indexPath);
+  data.replace_extension(".gpk");
+  return data.string();
+}
+
+// Reads and checks a pack index file against the size of its data file (when there is one); what
+// the index holds out of the ordinary goes to stderr.
 std::optional<qvx::PackIndex> ReadPackIndex(const Command& command, const std::string& path, int* exitCode) {
   std::vector<uint8_t> bytes;
   if (!ReadBinaryFile(path, &bytes)) {
     *exitCode = Failure(command, "cannot read " + path);
     return std::nullopt;
   }
+  std::error_code ec;
+  const auto dataSize = fs::file_size(DataPathOf(path), ec);
   std::string error;
-  std::optional<qvx::PackIndex> index = qvx::PackIndex::Parse(std::move(bytes), &error);
-  if (!index) *exitCode = Failure(command, path + ": damaged pack index: " + error);
+  std::optional<qvx::PackIndex> index =
+      qvx::PackIndex::Parse(std::move(bytes), &error, ec ? std::nullopt : std::optional<uint64_t>(dataSize));
+  if (!index) {
+    *exitCode = Failure(command, path + ": damaged pack index: " + error);
+  } else if (!index->report().Clean()) {
+    std::fprintf(stderr, "qvxpack %s: %s: %s\n", command.name, path.c_str(), index->report().Describe().c_str());
+  }
   return index;
-}
-
-std::string DataPathOf(const std::string& indexPath) {
-  fs::path data(indexPath);
-  data.replace_extension(".gpk");
-  return data.string();
 }
 
 int RunToPng(const std::vector<std::string>& args) {
@@ -164,11 +172,12 @@ int RunPackList(const std::vector<std::string>& args) {
   for (int i = 0; i < index->count(); ++i) {
     qvx::PackEntry entry = index->entry(i);
     std::string size = entry.size ? std::to_string(*entry.size)
-                                  : (ec ? std::string("?") : std::to_string(dataSize - entry.dataOffset));
-    std::string kind = "?";
+                       : (ec || entry.outsidePack) ? std::string("?")
+                                                   : std::to_string(dataSize - entry.dataOffset);
+    std::string kind = entry.outsidePack ? "outside the pack data" : "?";
     qvx::PictureSource source;
     uint8_t header[qvx::dwq::kHeaderSize];
-    if (!ec && source.OpenFileRange(DataPathOf(args[0]), entry.dataOffset, entry.size ? &*entry.size : nullptr) &&
+    if (!ec && !entry.outsidePack && source.OpenFileRange(DataPathOf(args[0]), entry.dataOffset, entry.size ? &*entry.size : nullptr) &&
         source.ReadExact(header, sizeof header)) {
       qvx::dwq::Header h = qvx::dwq::ParseHeader(header);
       kind = std::string(1, static_cast<char>(h.kind)) + " " + std::to_string(h.width) + "x" + std::to_string(h.height) +

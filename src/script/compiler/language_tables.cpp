@@ -36,44 +36,6 @@ constexpr OperatorSpelling kBinaryOperators[] = {
     {"%", ExprOp::kMod, 11, false},
 };
 
-constexpr CommandName kCommandNames[] = {
-    {"music", kCommandMusic},
-    {"voice", kCommandVoice},
-    {"sound", kCommandSoundEffect},
-    {"capture", kCommandCapture},
-    {"reset_layers", kCommandResetLayers},
-    {"layer_effect", kCommandLayerEffect},
-    {"clear_layer", kCommandClearLayer},
-    {"load_picture", kCommandLoadPicture},
-    {"layer_rect", kCommandLayerRectangles},
-    {"message_kind", kCommandMessageKind},
-    {"picture_seen", kCommandPictureSeen},
-    {"ignored", kCommandIgnored},
-    {"film_seen", kCommandFilmSeen},
-    {"film", kCommandFilm},
-    {"film_settings", kCommandFilmSettings},
-    {"mouse_mode", kCommandMouseMode},
-    {"preload_picture", kCommandPreloadPicture},
-    {"frame_time", kCommandFrameTime},
-    {"restore_frame_time", kCommandRestoreFrameTime},
-    {"debug_line", kCommandDebugLine},
-    {"debug_label1", kCommandDebugLabel1},
-    {"debug_label2", kCommandDebugLabel2},
-    {"nothing", kCommandNothing},
-    {"scene_value", 0x33330053},
-    {"window_design", 0x33330054},
-    {"stored_value1", 0x33330055},
-    {"stored_value2", 0x33330056},
-    {"auto_message", 0x33330057},
-    {"disable_clicks", 0x33330058},
-    {"disable_skip", 0x33330059},
-    {"disable_menus", 0x3333005A},
-    {"cutin_mode", 0x3333005B},
-    {"accepted_value", 0x3333005C},
-    {"skip_film", 0x3333005D},
-    {"game_command", 0x3333005E},
-};
-
 constexpr EndStatement kEndStatements[] = {
     {"restart", kCodeEndRestart},
     {"title", kCodeEndTitle},
@@ -106,24 +68,6 @@ const OperatorSpelling* FindBinaryOperator(uint32_t operatorWord) {
     if (static_cast<uint32_t>(entry.op) == operatorWord) return &entry;
   }
   return nullptr;
-}
-
-std::span<const CommandName> CommandNames() {
-  return kCommandNames;
-}
-
-std::optional<uint32_t> FindCommandCode(std::string_view name) {
-  for (const CommandName& entry : CommandNames()) {
-    if (entry.name == name) return entry.code;
-  }
-  return std::nullopt;
-}
-
-std::string_view FindCommandName(uint32_t code) {
-  for (const CommandName& entry : CommandNames()) {
-    if (entry.code == code) return entry.name;
-  }
-  return {};
 }
 
 std::span<const EndStatement> EndStatements() { return kEndStatements; }

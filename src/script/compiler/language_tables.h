@@ -1,10 +1,10 @@
 // The names the qvx script language gives to the parts of the compiled format: the spelling of every
-// expression operator, the command names, the end statements and the reserved words. The parser and
-// the disassembler both read these tables, so a name is spelled the same way in both directions.
+// expression operator, the end statements and the reserved words. The parser and the disassembler
+// both read these tables, so a name is spelled the same way in both directions. Command names are
+// the rows of script/command_table.h, which the engine shares.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,15 +27,6 @@ constexpr int kUnaryPrecedence = 12;
 constexpr int kPrimaryPrecedence = 13;
 // The unary logical not: "!x" (0xA0 '!').
 constexpr std::string_view kNotSpelling = "!";
-
-// Commands (class 0x66660007) that have a name; the layout of their words is GetCommandShape.
-struct CommandName {
-  std::string_view name;
-  uint32_t code;
-};
-std::span<const CommandName> CommandNames();
-std::optional<uint32_t> FindCommandCode(std::string_view name);
-std::string_view FindCommandName(uint32_t code);  // "" when the code has no name
 
 // "end KIND" statements and the other control codes without operands.
 struct EndStatement {

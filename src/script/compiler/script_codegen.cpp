@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/text_codec.h"
+#include "script/command_table.h"
 #include "script/compiler/language_tables.h"
 #include "script/compiler/script_parser.h"
 #include "script/script_assembler.h"
@@ -500,12 +501,14 @@ class CodeGenerator {
       }
       return true;
     };
+    // A command written by its name has a row; one written by its code takes its words as they stand.
+    const ScriptCommand* row = s.namedCommand ? FindScriptCommand(s.code) : nullptr;
     auto count = [&](size_t n, const char* form) {
       if (args.size() == n) return true;
-      Error(s.location, "'cmd " + std::string(FindCommandName(s.code)) + "' takes " + form);
+      Error(s.location, "'cmd " + std::string(row != nullptr ? row->name : "") + "' takes " + form);
       return false;
     };
-    CommandShape shape = s.namedCommand ? GetCommandShape(s.code) : CommandShape::kRaw;
+    CommandShape shape = row != nullptr ? row->shape : CommandShape::kRaw;
     switch (shape) {
       case CommandShape::kNone:
         if (count(0, "no arguments")) as_.Command(s.code);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "script/command_table.h"
 #include "script/compiler/language_tables.h"
 #include "script/script_format.h"
 
@@ -843,7 +844,7 @@ class Disassembler {
   }
 
   std::optional<std::string> SimpleCommand(const Record& r) {
-    std::string_view name = FindCommandName(r.code);
+    const ScriptCommand* row = FindScriptCommand(r.code);
     int64_t operands = r.length - 3;
     auto value = [&](int64_t k) { return std::to_string(S(r.position + 3 + k)); };
     auto values = [&](int64_t from, int64_t to) {
@@ -855,9 +856,9 @@ class Disassembler {
       if (rest.empty()) return head;
       return head + " " + rest;
     };
-    if (!name.empty()) {
-      std::string head = "cmd " + std::string(name);
-      switch (GetCommandShape(r.code)) {
+    if (row != nullptr) {
+      std::string head = "cmd " + std::string(row->name);
+      switch (row->shape) {
         case CommandShape::kNone:
           if (operands == 0) return head;
           break;

@@ -1,5 +1,6 @@
 #include "script/compiler/script_parser.h"
 
+#include "script/command_table.h"
 #include "script/compiler/language_tables.h"
 
 namespace qvx {
@@ -454,9 +455,9 @@ class Parser {
       s->code = static_cast<uint32_t>(in_.Take().number);
     } else if (in_.Peek().kind == TokenKind::kIdentifier) {
       const Token& name = in_.Take();
-      std::optional<uint32_t> code = FindCommandCode(name.text);
-      if (!code) return in_.Fail(name, "unknown command '" + name.text + "'");
-      s->code = *code;
+      const ScriptCommand* row = FindScriptCommand(name.text);
+      if (row == nullptr) return in_.Fail(name, "unknown command '" + name.text + "'");
+      s->code = row->code;
       s->namedCommand = true;
     } else {
       return in_.Expected("a command name or code");
