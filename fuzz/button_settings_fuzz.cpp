@@ -9,11 +9,11 @@
 
 #include "base/input_state.h"
 #include "base/name_list.h"
+#include "fuzz_support.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "ui/button_setup.h"
 #include "ui/common_button.h"
-#include "fuzz_support.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "graphics/dwq_format.h"
+#include "message_mode_support.h"
 #include "modes/select_message.h"
 #include "platform/win_messages.h"
-#include "message_mode_support.h"
 
 namespace {
 

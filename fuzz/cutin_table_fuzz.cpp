@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "base/name_list.h"
+#include "message_mode_support.h"
 #include "modes/print_message.h"
 #include "scenario/cutin_table.h"
-#include "message_mode_support.h"
 
 namespace {
 

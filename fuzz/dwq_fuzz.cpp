@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/dwq_format.h"
-#include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
-#include "graphics/screen.h"
 #include "fuzz_support.h"
+#include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
+#include "graphics/screen.h"
 
 namespace {
 

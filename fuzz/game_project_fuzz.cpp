@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "base/name_list.h"
+#include "fuzz_support.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "script/compiler/game_project.h"
 #include "script/exec_script.h"
 #include "script/scene_table.h"
 #include "script/script_lists.h"
-#include "fuzz_support.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/headless/headless_window.h"
 #include "platform/platform.h"
 #include "shell/headless_session.h"
 #include "shell/input_script.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qvx;

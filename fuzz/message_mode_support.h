@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "base/mode_ids.h"
+#include "fuzz_support.h"
 #include "platform/platform.h"
 #include "scenario/choice_host.h"
 #include "scenario/message_host.h"
 #include "shell/game.h"
-#include "fuzz_support.h"
 
 namespace qvx::fuzz {
 

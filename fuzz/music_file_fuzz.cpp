@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/audio/offline_audio_device.h"
 #include "platform/clock.h"
 #include "sound/music_file.h"
 #include "sound/music_stream.h"
 #include "sound/ogg_stream_decoder.h"
-#include "fuzz_support.h"
 
 namespace {
 

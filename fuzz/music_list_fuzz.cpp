@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/audio/offline_audio_device.h"
 #include "platform/clock.h"
 #include "sound/music_file.h"
 #include "sound/music_list.h"
 #include "sound/music_stream.h"
 #include "sound/ogg_vorbis_encoder.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ constexpr int kTenths = 15;
 
 void WriteShortMusic(const fuzz::ScratchGameFolder& folder) {
   std::vector<int16_t> tone(2 * 4410);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(8000 * std::sin(0.06 * static_cast<double>(i / 2)));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(8000 * std::sin(0.06 * static_cast<double>(i / 2)));
   const std::vector<uint8_t> ogg = EncodeOggVorbis(tone, 2, wgq::kSampleRate, 0.1f);
   if (ogg.empty()) __builtin_trap();
   folder.Write("wgq/a.wgq", WriteMusicFile(ogg));

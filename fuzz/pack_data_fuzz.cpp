@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/picture_pack.h"
 #include "graphics/picture_resources.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -63,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   if (!ready) __builtin_trap();
   std::string error;
-  std::optional<PackIndex> index =
-      PackIndex::Parse(std::vector<uint8_t>(indexBytes.begin(), indexBytes.end()), &error);
+  std::optional<PackIndex> index = PackIndex::Parse(std::vector<uint8_t>(indexBytes.begin(), indexBytes.end()), &error);
   GetPictureResources()->SetPackIndex(0, SelectPackSlot("bg"), index);
   std::vector<std::string> names = {"bg\\not_in_the_pack"};
   for (int i = 0; index && i < index->count() && i < kMaxLoads; ++i) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "graphics/dwq_format.h"
 #include "graphics/png_file.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qvx;

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <span>
 
+#include "fuzz_support.h"
 #include "persist/result_file.h"
 #include "persist/save_folder.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace qvx;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "script/exec_script.h"
 #include "fuzz_support.h"
+#include "script/exec_script.h"
 
 namespace {
 

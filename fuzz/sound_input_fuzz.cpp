@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "sound/music_file.h"
 #include "sound/sound_import.h"
 #include "sound/vaw_format.h"
 #include "sound/wav_file.h"
 #include "sound/wave_buffer.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const bool encode = size > 0 && (data[size - 1] & 1) != 0;
   WavFile wav;
-  const bool shortWav = StartsWithTag(input, "RIFF") && ReadWavFile(input, &wav, &error) &&
-                        wav.samples.size() <= kMaxEncodedSamples;
+  const bool shortWav =
+      StartsWithTag(input, "RIFF") && ReadWavFile(input, &wav, &error) && wav.samples.size() <= kMaxEncodedSamples;
   const bool oggInput = StartsWithTag(input, "OggS");
   if (encode && !shortWav) return 0;
   if (oggInput && size > 65536) return 0;

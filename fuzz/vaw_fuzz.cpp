@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "platform/audio/offline_audio_device.h"
 #include "sound/sound_buffer.h"
 #include "sound/wave_buffer.h"
-#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qvx::fuzz::Quiet();

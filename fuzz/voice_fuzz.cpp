@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "sound/voice_table.h"
 #include "sound/wave_buffer.h"
-#include "fuzz_support.h"
 
 namespace {
 

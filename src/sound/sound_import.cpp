@@ -19,7 +19,8 @@ std::vector<int16_t> ToSixteenBits(const WavFile& wav) {
     for (uint8_t b : wav.samples) out.push_back(static_cast<int16_t>((b - 128) * 256));
   } else {
     out.reserve(wav.samples.size() / 2);
-    for (size_t i = 0; i + 1 < wav.samples.size(); i += 2) out.push_back(static_cast<int16_t>(ReadU16(&wav.samples[i])));
+    for (size_t i = 0; i + 1 < wav.samples.size(); i += 2)
+      out.push_back(static_cast<int16_t>(ReadU16(&wav.samples[i])));
   }
   return out;
 }
