@@ -24,8 +24,8 @@
 
 #include "graphics/blit_rows.h"
 #include "graphics/dwq_format.h"
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -144,29 +144,25 @@ void BM_MaskPartial(benchmark::State& state) {
   RunRule(state, true, MaskShape::kPartial, 1, [](CPicture& p, int w, int h) { p.Put(0, 0, 0, 0, w, h, true); });
 }
 void BM_Translucent(benchmark::State& state) {
-  RunRule(state, false, MaskShape::kSprite, 1,
-          [](CPicture& p, int w, int h) { p.TransPutAll(0, 0, 0, 0, w, h, 60); });
+  RunRule(state, false, MaskShape::kSprite, 1, [](CPicture& p, int w, int h) { p.TransPutAll(0, 0, 0, 0, w, h, 60); });
 }
 void BM_TranslucentKey(benchmark::State& state) {
   RunRule(state, false, MaskShape::kSprite, 1, [](CPicture& p, int w, int h) { p.TransPut(0, 0, 0, 0, w, h, 60); });
 }
 void BM_TranslucentMaskSprite(benchmark::State& state) {
-  RunRule(state, true, MaskShape::kSprite, 1,
-          [](CPicture& p, int w, int h) { p.MaskTransPut(0, 0, 0, 0, w, h, 60); });
+  RunRule(state, true, MaskShape::kSprite, 1, [](CPicture& p, int w, int h) { p.MaskTransPut(0, 0, 0, 0, w, h, 60); });
 }
 void BM_Additive(benchmark::State& state) {
   RunRule(state, false, MaskShape::kSprite, 1, [](CPicture& p, int w, int h) { p.AddPut(0, 0, 0, 0, w, h); });
 }
 // A half-size picture stretched over the whole screen.
 void BM_StretchOpaque(benchmark::State& state) {
-  RunRule(state, false, MaskShape::kSprite, 2, [](CPicture& p, int w, int h) {
-    p.StretchPut(0, 0, w, h, 0, 0, p.GetWidth(), p.GetHeight(), 100, false);
-  });
+  RunRule(state, false, MaskShape::kSprite, 2,
+          [](CPicture& p, int w, int h) { p.StretchPut(0, 0, w, h, 0, 0, p.GetWidth(), p.GetHeight(), 100, false); });
 }
 void BM_StretchMaskSprite(benchmark::State& state) {
-  RunRule(state, true, MaskShape::kSprite, 2, [](CPicture& p, int w, int h) {
-    p.StretchPut(0, 0, w, h, 0, 0, p.GetWidth(), p.GetHeight(), 100, true);
-  });
+  RunRule(state, true, MaskShape::kSprite, 2,
+          [](CPicture& p, int w, int h) { p.StretchPut(0, 0, w, h, 0, 0, p.GetWidth(), p.GetHeight(), 100, true); });
 }
 void BM_StretchMaskMirroredAt70(benchmark::State& state) {
   RunRule(state, true, MaskShape::kSprite, 2, [](CPicture& p, int w, int h) {

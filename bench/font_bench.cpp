@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/my_font.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/my_font.h"
 #include "graphics/screen.h"
 #include "platform/log.h"
 #include "platform/text_codec.h"

@@ -3,9 +3,8 @@
 // numbers are CPU copies (upload into the texture, then drawing it into the window surface); a GPU
 // renderer moves the drawing part off the CPU. memcpy of the same bytes is the yardstick.
 #include <SDL.h>
-#include <stdlib.h>
-
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>

@@ -36,9 +36,10 @@ constexpr int kIterations = 10000;
 std::vector<uint8_t> ExpressionLoop() {
   ScriptAssembler s;
   s.While(s.Expression({Var(kI), Num(kIterations), ExprOp::kLess}), [&] {
-    s.Statement(s.Expression({Var(kSum), Var(kI), Num(3), ExprOp::kMul, Var(kI), Num(7), ExprOp::kMod, ExprOp::kAdd,
-                              ExprOp::kAddAssign}));
-    s.Statement(s.Expression({Var(kX), Var(kSum), Var(kI), ExprOp::kBitXor, Num(65535), ExprOp::kBitAnd, ExprOp::kAssign}));
+    s.Statement(s.Expression(
+        {Var(kSum), Var(kI), Num(3), ExprOp::kMul, Var(kI), Num(7), ExprOp::kMod, ExprOp::kAdd, ExprOp::kAddAssign}));
+    s.Statement(
+        s.Expression({Var(kX), Var(kSum), Var(kI), ExprOp::kBitXor, Num(65535), ExprOp::kBitAnd, ExprOp::kAssign}));
     s.Statement(s.Expression({Var(kY), Var(kX), Num(1000), ExprOp::kGreater, Var(kI), Num(5), ExprOp::kNotEqual,
                               ExprOp::kLogicalAnd, ExprOp::kAssign}));
     s.Statement(s.Expression({Var(kI), Num(1), ExprOp::kAddAssign}));
@@ -81,8 +82,8 @@ void BM_NativeReferenceLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(game.vars[kSum]);
   }
   // Counted in the interpreter's records (7 per iteration: loop head, block start, 4 statements, jump back).
-  state.counters["statements/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kIterations * 7,
-                                                      benchmark::Counter::kIsRate);
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kIterations * 7, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_NativeReferenceLoop)->Unit(benchmark::kMicrosecond);
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "graphics/dwq_format.h"
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace {

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kEffectBytes = 16 * 1024, kNameBytes = 16 * 256;
   qvx::EffectSystem layers;
   // As given: sections of the wrong size are refused.
-  layers.RestoreFromSave(std::span(data, std::min(size, kEffectBytes)), std::span(data, size).subspan(std::min(size, kEffectBytes)));
+  layers.RestoreFromSave(std::span(data, std::min(size, kEffectBytes)),
+                         std::span(data, size).subspan(std::min(size, kEffectBytes)));
   // Cut or padded to the section sizes, so that the records themselves are what varies.
   std::vector<uint8_t> bytes(data, data + size);
   bytes.resize(kEffectBytes + kNameBytes, 0);

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/text_codec.h"
 #include "base/name_list.h"
+#include "platform/text_codec.h"
 
 namespace qvx {
 namespace {

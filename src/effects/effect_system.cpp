@@ -17,9 +17,7 @@ constexpr int kFillEffect = 54;
 constexpr int kBufferEffect = 66;
 constexpr int kFullAnimeEffect = 79;
 
-int32_t ToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t ToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // p / total rounded half away from zero (total > 0).
 int64_t RoundedQuotient(int64_t p, int64_t total) {
@@ -263,8 +261,7 @@ void EffectSystem::DrawLayers(int pass, int onlyVisible) {
       CPicture& picture = *pictures_[static_cast<size_t>(i)];
       const LayerRect dst = layer.Rect(layer_rect::kDestination), src = layer.Rect(layer_rect::kSource);
       LayerDrawArea area;
-      if (!picture.IsEmpty() &&
-          ClipLayerArea(picture, dst.x, dst.y, src.x, src.y, dst.w, dst.h, &area)) {
+      if (!picture.IsEmpty() && ClipLayerArea(picture, dst.x, dst.y, src.x, src.y, dst.w, dst.h, &area)) {
         picture.Put(area.dstX, area.dstY, area.srcX, area.srcY, area.w, area.h, !IsOpaqueLayer(i));
         if (!full) AddDirtyRect(area.dstX, area.dstY, area.w, area.h);
       }
@@ -318,7 +315,8 @@ void EffectSystem::RestoreLayerEffects() {
 std::array<std::string, kEffectLayerCount> EffectSystem::GetPictureNames() const {
   std::array<std::string, kEffectLayerCount> names;
   for (int i = 0; i < kEffectLayerCount; ++i) {
-    names[static_cast<size_t>(i)] = std::string(pictures_[static_cast<size_t>(i)]->GetName()).substr(0, kLayerNameMaxChars);
+    names[static_cast<size_t>(i)] =
+        std::string(pictures_[static_cast<size_t>(i)]->GetName()).substr(0, kLayerNameMaxChars);
   }
   return names;
 }

@@ -26,7 +26,7 @@ struct RowArgs {
 using RowKernel = void (*)(const RowArgs& a);
 
 // Weights of the weighted rule beyond the plain 0..255 blend weights.
-inline constexpr uint16_t kWeightCopy = 256;    // D = S
+inline constexpr uint16_t kWeightCopy = 256;     // D = S
 inline constexpr uint16_t kWeightSkip = 0xFFFF;  // D left
 
 // Per colour byte, S source, D destination, M mask byte:

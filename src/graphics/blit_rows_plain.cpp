@@ -36,7 +36,8 @@ void MaskRow(const RowArgs& a) {
       a.dst[x] = a.src[x];
       continue;
     }
-    a.dst[x] = PerByte(a.src[x], a.dst[x], [m](uint32_t s, uint32_t d) { return ((s * m) >> 8) + ((d * (256 - m)) >> 8); });
+    a.dst[x] =
+        PerByte(a.src[x], a.dst[x], [m](uint32_t s, uint32_t d) { return ((s * m) >> 8) + ((d * (256 - m)) >> 8); });
   }
 }
 
@@ -84,7 +85,8 @@ void WeightedRow(const RowArgs& a) {
       a.dst[x] = a.src[x];
       continue;
     }
-    a.dst[x] = PerByte(a.src[x], a.dst[x], [w](uint32_t s, uint32_t d) { return ((s * w) >> 8) + ((d * (255 - w)) >> 8); });
+    a.dst[x] =
+        PerByte(a.src[x], a.dst[x], [w](uint32_t s, uint32_t d) { return ((s * w) >> 8) + ((d * (255 - w)) >> 8); });
   }
 }
 

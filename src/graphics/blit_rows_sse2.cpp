@@ -2,9 +2,9 @@
 // shifted and packed back with unsigned saturation, as the reference loops do one byte at a time.
 // The last one to three pixels of a row go through the reference loop. Without SSE2 the fast set
 // is the plain one.
-#include "graphics/blit_rows.h"
-
 #include <cstring>
+
+#include "graphics/blit_rows.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -152,12 +152,12 @@ void MaskRow(const RowArgs& a) {
 // stays below 65536 as long as e + rest <= 256.
 inline __m128i Trans4(__m128i s, __m128i d, __m128i e, __m128i rest) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), e),
-                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)),
-                                    8);
-  const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), e),
-                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)),
-                                    8);
+  const __m128i lo = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), e), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)),
+      8);
+  const __m128i hi = _mm_srli_epi16(
+      _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), e), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)),
+      8);
   return _mm_packus_epi16(lo, hi);
 }
 
@@ -202,12 +202,14 @@ inline void TransMask4(const RowArgs& a, int x, __m128i e, __m128i rest) {
   // a = (M * e) >> 8, then (S * a + D * (255 - a)) >> 8; the sum stays below 65536.
   const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(m, zero), e), 8);
   const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(m, zero), e), 8);
-  const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo),
-                                                  _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w255, aLo))),
-                                    8);
-  const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi),
-                                                  _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w255, aHi))),
-                                    8);
+  const __m128i lo =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo),
+                                   _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(w255, aLo))),
+                     8);
+  const __m128i hi =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi),
+                                   _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(w255, aHi))),
+                     8);
   __m128i out = Select(_mm_cmpeq_epi8(m, ones), full, _mm_packus_epi16(lo, hi));
   out = Select(_mm_cmpeq_epi8(m, zero), d, out);
   Store(a.dst + x, out);
@@ -250,14 +252,15 @@ void WeightedRow(const RowArgs& a) {
     // Four skipped pixels (transparent runs) or four copied ones (solid runs) need no arithmetic.
     const int skipBits = _mm_movemask_epi8(_mm_cmpeq_epi16(w, _mm_set1_epi16(-1))) & 0xFF;
     if (skipBits == 0xFF) continue;
-    const int copyBits = _mm_movemask_epi8(_mm_cmpeq_epi16(w, _mm_set1_epi16(static_cast<int16_t>(kWeightCopy)))) & 0xFF;
+    const int copyBits =
+        _mm_movemask_epi8(_mm_cmpeq_epi16(w, _mm_set1_epi16(static_cast<int16_t>(kWeightCopy)))) & 0xFF;
     if (copyBits == 0xFF) {
       Store(a.dst + x, Load(a.src + x));
       continue;
     }
-    const __m128i w2 = _mm_unpacklo_epi16(w, w);      // w0 w0 w1 w1 w2 w2 w3 w3
-    const __m128i w01 = _mm_unpacklo_epi32(w2, w2);   // w0 x4, w1 x4
-    const __m128i w23 = _mm_unpackhi_epi32(w2, w2);   // w2 x4, w3 x4
+    const __m128i w2 = _mm_unpacklo_epi16(w, w);     // w0 w0 w1 w1 w2 w2 w3 w3
+    const __m128i w01 = _mm_unpacklo_epi32(w2, w2);  // w0 x4, w1 x4
+    const __m128i w23 = _mm_unpackhi_epi32(w2, w2);  // w2 x4, w3 x4
     const __m128i s = Load(a.src + x);
     const __m128i d = Load(a.dst + x);
     const __m128i lo = Weighted2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), w01);

@@ -23,8 +23,7 @@ int32_t Luma(uint32_t p) {
 
 }  // namespace
 
-void CShapeBlt::Draw(const BlitRect& r, const BlitSource& s, const BlitTarget& t, int red, int green,
-                     int blue) const {
+void CShapeBlt::Draw(const BlitRect& r, const BlitSource& s, const BlitTarget& t, int red, int green, int blue) const {
   const uint32_t colour = static_cast<uint32_t>(std::clamp(red, 0, 255)) << 16 |
                           static_cast<uint32_t>(std::clamp(green, 0, 255)) << 8 |
                           static_cast<uint32_t>(std::clamp(blue, 0, 255));

@@ -342,8 +342,8 @@ std::vector<uint8_t> WriteJpeg(std::span<const uint8_t> jpeg, int width, int hei
   std::vector<uint8_t> file(kHeaderSize + jpeg.size(), 0);
   if (!jpeg.empty()) std::memcpy(file.data() + kHeaderSize, jpeg.data(), jpeg.size());
   if (mask != nullptr) AppendMaskSection(mask, width, height, &file);
-  FinishHeader(mask != nullptr ? kKindJpegMasked : kKindJpeg, width, height, static_cast<int32_t>(jpeg.size()),
-               options, &file);
+  FinishHeader(mask != nullptr ? kKindJpegMasked : kKindJpeg, width, height, static_cast<int32_t>(jpeg.size()), options,
+               &file);
   return file;
 }
 

@@ -71,8 +71,8 @@ struct KindFlags {
   bool jpeg = false;
   bool png = false;
   bool rowCoded = false;
-  bool maskSection = false;    // a row-coded mask section follows the payload
-  bool rectAllowed = false;    // an 'A' mark counts for this kind
+  bool maskSection = false;  // a row-coded mask section follows the payload
+  bool rectAllowed = false;  // an 'A' mark counts for this kind
 };
 KindFlags FlagsOfKind(uint8_t kind);
 

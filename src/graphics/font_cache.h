@@ -34,7 +34,7 @@ struct FontCacheEntry {
   int b = 0;
   int spacing = 0;
   int32_t shadow = -1;
-  int width = 0;       // pixel width and height of the rendered line
+  int width = 0;  // pixel width and height of the rendered line
   int height = 0;
   int rubyHeight = 0;  // rows of the ruby line kept with it (0: none)
   int row = 0;         // first row in the cache pictures
@@ -85,7 +85,7 @@ class CFontCache {
   int height_ = 0;
   int capacity_ = 1;
   std::vector<FontCacheEntry> entries_;
-  int head_ = 0;   // oldest entry
+  int head_ = 0;  // oldest entry
   int count_ = 0;
   int fillRow_ = 0;   // where the next line goes
   int freeRows_ = 0;  // rows free from the fill point

@@ -34,14 +34,12 @@ uint16_t ReadBigEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] <
 
 // Markers that stand alone, without a length and segment.
 bool IsStandalone(uint8_t code) {
-  return code == kMarkerSoi || code == kMarkerEoi || code == kMarkerTem ||
-         (code >= kMarkerRst0 && code <= kMarkerRst7);
+  return code == kMarkerSoi || code == kMarkerEoi || code == kMarkerTem || (code >= kMarkerRst0 && code <= kMarkerRst7);
 }
 
 // Frame headers of the processes this decoder does not take (SOF1..SOF15).
 bool IsOtherFrameHeader(uint8_t code) {
-  return code > kMarkerSof0 && code <= kMarkerSof15 && code != kMarkerDht && code != kMarkerJpg &&
-         code != kMarkerDac;
+  return code > kMarkerSof0 && code <= kMarkerSof15 && code != kMarkerDht && code != kMarkerJpg && code != kMarkerDac;
 }
 
 struct Marker {
@@ -77,8 +75,7 @@ bool NextMarker(const uint8_t* data, size_t size, size_t* pos, Marker* marker) {
 }
 
 bool SupportedLumaSampling(int horizontal, int vertical) {
-  return (horizontal == 1 && vertical == 1) || (horizontal == 2 && vertical == 1) ||
-         (horizontal == 2 && vertical == 2);
+  return (horizontal == 1 && vertical == 1) || (horizontal == 2 && vertical == 1) || (horizontal == 2 && vertical == 2);
 }
 
 }  // namespace
@@ -145,8 +142,7 @@ bool CJpegDecoder::ReadHuffmanTables(const uint8_t* body, size_t length) {
     for (int i = 0; i < 16; ++i) count += counts[i];
     if (count > 256 || length - p - kHuffmanHeaderBytes < static_cast<size_t>(count)) return false;
     const int index = tableClass * 2 + id;
-    if (!jpeg::BuildHuffmanTable(counts, body + p + kHuffmanHeaderBytes, count, tableClass == 0,
-                                 &tables[index])) {
+    if (!jpeg::BuildHuffmanTable(counts, body + p + kHuffmanHeaderBytes, count, tableClass == 0, &tables[index])) {
       return false;
     }
     present[index] = true;
@@ -248,8 +244,8 @@ std::optional<JpegFrameInfo> CJpegDecoder::ProbeJpeg(const uint8_t* data, size_t
   return current;
 }
 
-int CJpegDecoder::DecodeScan(const uint8_t* header, size_t headerLength, const uint8_t* data,
-                             const uint8_t* end, uint32_t* pixels) {
+int CJpegDecoder::DecodeScan(const uint8_t* header, size_t headerLength, const uint8_t* data, const uint8_t* end,
+                             uint32_t* pixels) {
   // Scan header: component count, a (identifier, table selectors) pair per component, then the
   // spectral selection and approximation bytes, which baseline streams fix and this decoder ignores.
   if (headerLength < 1) return 0;
@@ -305,8 +301,8 @@ int CJpegDecoder::DecodeScan(const uint8_t* header, size_t headerLength, const u
       for (int b = 0; b < lumaBlocks + 2; ++b) {
         const int c = b < lumaBlocks ? 0 : b - lumaBlocks + 1;
         const Component& component = components_[c];
-        if (!jpeg::DecodeBlock(&reader, huffman_[component.dcTable], huffman_[2 + component.acTable],
-                               &predictors_[c], placements[c], blocks_[b], &codedEnds[b])) {
+        if (!jpeg::DecodeBlock(&reader, huffman_[component.dcTable], huffman_[2 + component.acTable], &predictors_[c],
+                               placements[c], blocks_[b], &codedEnds[b])) {
           return 0;
         }
       }
@@ -361,14 +357,13 @@ void CJpegDecoder::DrawMcu(int mcuX, int mcuY, const int* codedEnds, uint32_t* p
     uint32_t* out = visibleWidth == mcuWidth ? row : edge;
     const int chromaRow = (r / v) * 8;
     if (floating) {
-      jpeg::ConvertRowFloat(lumaFloat_ + r * 16, cbFloat_ + chromaRow, crFloat_ + chromaRow, mcuWidth,
-                            halfChroma, out);
+      jpeg::ConvertRowFloat(lumaFloat_ + r * 16, cbFloat_ + chromaRow, crFloat_ + chromaRow, mcuWidth, halfChroma, out);
     } else if (path_ == JpegPath::kVector) {
-      jpeg::ConvertRowFixedVector(lumaSamples_ + r * 16, cbSamples_ + chromaRow, crSamples_ + chromaRow,
-                                  mcuWidth, halfChroma, out);
+      jpeg::ConvertRowFixedVector(lumaSamples_ + r * 16, cbSamples_ + chromaRow, crSamples_ + chromaRow, mcuWidth,
+                                  halfChroma, out);
     } else {
-      jpeg::ConvertRowFixedPlain(lumaSamples_ + r * 16, cbSamples_ + chromaRow, crSamples_ + chromaRow,
-                                 mcuWidth, halfChroma, out);
+      jpeg::ConvertRowFixedPlain(lumaSamples_ + r * 16, cbSamples_ + chromaRow, crSamples_ + chromaRow, mcuWidth,
+                                 halfChroma, out);
     }
     if (out == edge) std::memcpy(row, edge, static_cast<size_t>(visibleWidth) * sizeof(uint32_t));
   }

@@ -99,8 +99,7 @@ class CJpegDecoder {
   static bool ParseFrame(const uint8_t* body, size_t length, Frame* frame);
   bool ReadHuffmanTables(const uint8_t* body, size_t length);
   bool ReadQuantTables(const uint8_t* body, size_t length);
-  int DecodeScan(const uint8_t* header, size_t headerLength, const uint8_t* data, const uint8_t* end,
-                 uint32_t* pixels);
+  int DecodeScan(const uint8_t* header, size_t headerLength, const uint8_t* data, const uint8_t* end, uint32_t* pixels);
   void DrawMcu(int mcuX, int mcuY, const int* codedEnds, uint32_t* pixels);
 
   JpegPath path_;

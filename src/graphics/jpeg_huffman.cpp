@@ -107,8 +107,7 @@ inline int16_t Place(int value, int k, const CoefficientPlacement& p) {
 
 }  // namespace
 
-bool BuildHuffmanTable(const uint8_t counts[16], const uint8_t* symbols, int count, bool isDc,
-                       HuffmanTable* table) {
+bool BuildHuffmanTable(const uint8_t counts[16], const uint8_t* symbols, int count, bool isDc, HuffmanTable* table) {
   if (count < 0 || count > 256) return false;
   int total = 0;
   for (int i = 0; i < 16; ++i) total += counts[i];
@@ -159,8 +158,7 @@ bool BuildHuffmanTable(const uint8_t counts[16], const uint8_t* symbols, int cou
       if (size == 0 || length + size > kFastBits) continue;
       const unsigned magnitude = static_cast<unsigned>(index >> (spare - size)) & ((1u << size) - 1);
       const int value = Extend(magnitude, size);
-      t.fastAc[index] = static_cast<int32_t>((static_cast<uint32_t>(value) << 16) |
-                                             static_cast<uint32_t>(run << 8) |
+      t.fastAc[index] = static_cast<int32_t>((static_cast<uint32_t>(value) << 16) | static_cast<uint32_t>(run << 8) |
                                              static_cast<uint32_t>(length + size));
     }
   }

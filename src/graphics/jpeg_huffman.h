@@ -27,8 +27,7 @@ struct HuffmanTable {
 // Builds a table from the 16 code counts of a DHT entry and its symbols (count = sum of the counts,
 // at most 256). Fails, leaving `table` untouched, when the counts overflow the code space (a code of
 // all one bits included) or a DC table holds a category above 15.
-bool BuildHuffmanTable(const uint8_t counts[16], const uint8_t* symbols, int count, bool isDc,
-                       HuffmanTable* table);
+bool BuildHuffmanTable(const uint8_t counts[16], const uint8_t* symbols, int count, bool isDc, HuffmanTable* table);
 
 // Reads the entropy-coded segment most significant bit first, taking 0xFF 0x00 as a data byte 0xFF.
 // At a marker or at the end of the data it stops and supplies zero bits; decoding that consumes one of

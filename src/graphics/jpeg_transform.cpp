@@ -182,9 +182,8 @@ inline void Convert8(__m128i y8, __m128i cb8, __m128i cr8, uint32_t* out) {
   const __m128i cr = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(cr8, zero), center), 3);
   const __m128i r = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(cr, _mm_set1_epi16(kCrToR)), one), 1);
   const __m128i g = _mm_srai_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(kCbToG)),
-                                  _mm_mulhi_epi16(cr, _mm_set1_epi16(kCrToG))),
-                    one),
+      _mm_add_epi16(
+          _mm_add_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(kCbToG)), _mm_mulhi_epi16(cr, _mm_set1_epi16(kCrToG))), one),
       1);
   const __m128i b = _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(kCbToB)), one), 1);
   const __m128i red = _mm_packus_epi16(_mm_add_epi16(y, r), zero);
@@ -290,16 +289,16 @@ void InverseTransformFloat(const int16_t* block, const float* multiplier, float*
   }
 }
 
-void ConvertRowFixedPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count,
-                          bool halfChroma, uint32_t* out) {
+void ConvertRowFixedPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count, bool halfChroma,
+                          uint32_t* out) {
   for (int i = 0; i < count; ++i) {
     const int c = halfChroma ? i >> 1 : i;
     out[i] = ConvertPixelFixed(y[i], cb[c], cr[c]);
   }
 }
 
-void ConvertRowFixedVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count,
-                           bool halfChroma, uint32_t* out) {
+void ConvertRowFixedVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count, bool halfChroma,
+                           uint32_t* out) {
 #if defined(__SSE2__)
   if (halfChroma) {
     for (int i = 0; i < count; i += 16) {
@@ -323,8 +322,7 @@ void ConvertRowFixedVector(const uint8_t* y, const uint8_t* cb, const uint8_t* c
 #endif
 }
 
-void ConvertRowFloat(const float* y, const float* cb, const float* cr, int count, bool halfChroma,
-                     uint32_t* out) {
+void ConvertRowFloat(const float* y, const float* cb, const float* cr, int count, bool halfChroma, uint32_t* out) {
   for (int i = 0; i < count; ++i) {
     const int c = halfChroma ? i >> 1 : i;
     // Samples are clamped to the 8-bit range before conversion, as a decoder must.

@@ -38,12 +38,11 @@ void InverseTransformFloat(const int16_t* block, const float* multiplier, float*
 // each chroma sample covers two neighbouring pixels. Fixed point: samples 0..255; the plain and
 // vector forms give identical pixels. Floating point: samples centred on 0 as the float transform
 // leaves them, clamped to the 8-bit range first.
-void ConvertRowFixedPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count,
-                          bool halfChroma, uint32_t* out);
-void ConvertRowFixedVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count,
-                           bool halfChroma, uint32_t* out);
-void ConvertRowFloat(const float* y, const float* cb, const float* cr, int count, bool halfChroma,
-                     uint32_t* out);
+void ConvertRowFixedPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count, bool halfChroma,
+                          uint32_t* out);
+void ConvertRowFixedVector(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int count, bool halfChroma,
+                           uint32_t* out);
+void ConvertRowFloat(const float* y, const float* cb, const float* cr, int count, bool halfChroma, uint32_t* out);
 
 // True when the vector forms use SSE2; otherwise they run the plain code.
 bool VectorUnitAvailable();

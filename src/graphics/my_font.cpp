@@ -205,7 +205,8 @@ void CMyFont::EndLine() { inLine_ = false; }
 void CMyFont::FillBitmap(int rows, int width) {
   rows = std::clamp(rows, 0, kBitmapHeight);
   width = std::clamp(width, 0, bitmapWidth_);
-  for (int y = 0; y < rows; ++y) std::fill_n(bitmap_.get() + static_cast<size_t>(y) * bitmapWidth_, width, kBackgroundKey);
+  for (int y = 0; y < rows; ++y)
+    std::fill_n(bitmap_.get() + static_cast<size_t>(y) * bitmapWidth_, width, kBackgroundKey);
 }
 
 bool CMyFont::IsPictogramCell(std::string_view cell) const {
@@ -539,8 +540,8 @@ void CMyFont::PutFrom(CPicture& picture, int row, int lineWidth, int lineHeight,
 
 void CMyFont::PutLine(int x, int y, int fromX, int fromY, int w, int h) {
   if (lineCacheIndex_ >= 0) {
-    PutFrom(cache_->GetPicture(), cache_->GetEntry(lineCacheIndex_).row, lineWidth_, lineHeight_, x, y, fromX, fromY,
-            w, h, false, 0, 0, 0);
+    PutFrom(cache_->GetPicture(), cache_->GetEntry(lineCacheIndex_).row, lineWidth_, lineHeight_, x, y, fromX, fromY, w,
+            h, false, 0, 0, 0);
   } else {
     PutFrom(*linePicture_, 0, lineWidth_, lineHeight_, x, y, fromX, fromY, w, h, false, 0, 0, 0);
   }
@@ -548,16 +549,14 @@ void CMyFont::PutLine(int x, int y, int fromX, int fromY, int w, int h) {
 
 void CMyFont::PutLine(int x, int y, int fromX, int fromY, int w, int h, int fadeStart, int fadeEnd, int fadeWidth) {
   if (lineCacheIndex_ >= 0) {
-    PutFrom(cache_->GetPicture(), cache_->GetEntry(lineCacheIndex_).row, lineWidth_, lineHeight_, x, y, fromX, fromY,
-            w, h, true, fadeStart, fadeEnd, fadeWidth);
+    PutFrom(cache_->GetPicture(), cache_->GetEntry(lineCacheIndex_).row, lineWidth_, lineHeight_, x, y, fromX, fromY, w,
+            h, true, fadeStart, fadeEnd, fadeWidth);
   } else {
     PutFrom(*linePicture_, 0, lineWidth_, lineHeight_, x, y, fromX, fromY, w, h, true, fadeStart, fadeEnd, fadeWidth);
   }
 }
 
-void CMyFont::PutRuby(int x, int y, int fromX, int fromY, int w, int h) {
-  PutRuby(x, y, fromX, fromY, w, h, 0, 0, -1);
-}
+void CMyFont::PutRuby(int x, int y, int fromX, int fromY, int w, int h) { PutRuby(x, y, fromX, fromY, w, h, 0, 0, -1); }
 
 void CMyFont::PutRuby(int x, int y, int fromX, int fromY, int w, int h, int fadeStart, int fadeEnd, int fadeWidth) {
   if (lineRubyHeight_ <= 0) return;
@@ -573,8 +572,8 @@ void CMyFont::PutRuby(int x, int y, int fromX, int fromY, int w, int h, int fade
     picture = rubyLinePicture_.get();
   }
   if (picture == nullptr) return;
-  PutFrom(*picture, row, lineWidth_, lineRubyHeight_, x, top + fromY, fromX, fromY, w, h, faded,
-          fadeStart, fadeEnd, fadeWidth);
+  PutFrom(*picture, row, lineWidth_, lineRubyHeight_, x, top + fromY, fromX, fromY, w, h, faded, fadeStart, fadeEnd,
+          fadeWidth);
 }
 
 }  // namespace qvx

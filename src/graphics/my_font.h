@@ -90,8 +90,7 @@ class CMyFont {
   // loads "sys\spfont24" (missing: pictogram cells stay empty). `face` (CP932), when given, replaces
   // the chosen face. `rasterizer` is borrowed and must outlive the font; null makes the platform's
   // own (FreeType).
-  explicit CMyFont(const MyFontSettings& settings, const char* face = nullptr,
-                   GlyphRasterizer* rasterizer = nullptr);
+  explicit CMyFont(const MyFontSettings& settings, const char* face = nullptr, GlyphRasterizer* rasterizer = nullptr);
   ~CMyFont();
   CMyFont(const CMyFont&) = delete;
   CMyFont& operator=(const CMyFont&) = delete;
@@ -107,8 +106,7 @@ class CMyFont {
   // colour per cell (missing ones take the line colour) and its first entry replaces (r, g, b).
   // Rubies are drawn only with ruby on. Returns the line's pixel width and height.
   MyFontLineSize RenderLine(std::string_view key, std::string_view cells, int r = -1, int g = -1, int b = -1,
-                            int spacing = 0, int32_t shadowColour = -1,
-                            std::span<const int32_t> cellColours = {},
+                            int spacing = 0, int32_t shadowColour = -1, std::span<const int32_t> cellColours = {},
                             std::span<const MyFontRuby> rubies = {});
 
   // ---- Putting the last rendered line on the screen ----

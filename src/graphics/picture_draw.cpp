@@ -1,5 +1,6 @@
 // The drawing entry points of CPicture: argument checks and clipping (one step, PrepareDraw, for all
-// of them but the stretch and the whole-screen fades), then the blitter that holds the pixel rule. Nothing is drawn outside the target's clip rectangle or read outside the picture.
+// of them but the stretch and the whole-screen fades), then the blitter that holds the pixel rule. Nothing is drawn
+// outside the target's clip rectangle or read outside the picture.
 #include <algorithm>
 #include <cstdint>
 
@@ -403,8 +404,8 @@ int CPicture::ScreenFadePut(int percent, int srcX, int srcY) {
   return 1;
 }
 
-int CPicture::ChangeTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, const CPicture& second,
-                             int secondX, int secondY, int percent, int secondPercent) {
+int CPicture::ChangeTransPut(int dstX, int dstY, int srcX, int srcY, int w, int h, const CPicture& second, int secondX,
+                             int secondY, int percent, int secondPercent) {
   const CChangeTransLucentBlt* blitter = GetPictureBlitters().changeTrans;
   const BlitTarget target = ScreenTarget();
   BlitRect r{dstX, dstY, srcX, srcY, w, h};

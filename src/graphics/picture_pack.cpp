@@ -223,8 +223,8 @@ bool BuildPack(std::vector<PackBuildInput> entries, std::vector<uint8_t>* index,
   for (PackBuildInput& e : entries) {
     std::optional<std::string> base = PackBaseName(e.name);
     if (!base || base->empty()) {
-      *error = "picture name \"" + e.name + "\" is empty or longer than " + std::to_string(kPackMaxNameBytes) +
-               " bytes";
+      *error =
+          "picture name \"" + e.name + "\" is empty or longer than " + std::to_string(kPackMaxNameBytes) + " bytes";
       return false;
     }
     if (base->find('\\') != std::string::npos || base->find('\0') != std::string::npos) {

@@ -18,7 +18,7 @@
 namespace qvx {
 
 inline constexpr size_t kPackCountOffset = 0;
-inline constexpr size_t kPackTableOffset = 4;  // name offsets, then data offsets
+inline constexpr size_t kPackTableOffset = 4;      // name offsets, then data offsets
 inline constexpr size_t kPackEntryTableBytes = 8;  // per entry: name offset + data offset
 inline constexpr int kPackSlotCount = 10;
 inline constexpr size_t kPackMaxNameBytes = 254;  // longest base name a pack entry may hold
@@ -51,8 +51,8 @@ struct PackEntry {
 // What an index holds that its format does not expect. The index is used all the same; the loader
 // reports this once.
 struct PackIndexReport {
-  int namesOutOfOrder = 0;   // a name that sorts before the name of the entry ahead of it
-  int repeatedNames = 0;     // a name an earlier entry also has
+  int namesOutOfOrder = 0;  // a name that sorts before the name of the entry ahead of it
+  int repeatedNames = 0;    // a name an earlier entry also has
   int emptyNames = 0;
   int offsetsBackwards = 0;  // a data offset below the one of the entry ahead of it
   int refusedEntries = 0;    // name outside the name area, or data outside the pack data
@@ -88,8 +88,8 @@ class PackIndex {
   bool IsOutside(uint32_t dataOffset) const;
 
   std::vector<uint8_t> bytes_;
-  size_t nameArea_ = 0;   // file offset of the name area
-  size_t dataTable_ = 0;  // file offset of the data offsets
+  size_t nameArea_ = 0;                     // file offset of the name area
+  size_t dataTable_ = 0;                    // file offset of the data offsets
   std::vector<uint32_t> kept_;              // table positions of the kept entries
   std::vector<uint32_t> offsetsAscending_;  // distinct data offsets of the usable entries
   std::optional<uint64_t> dataBytes_;

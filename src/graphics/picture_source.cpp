@@ -33,8 +33,7 @@ bool PictureSource::OpenFileRange(const std::string& nativePath, uint64_t offset
     return false;
   }
   long end = std::ftell(file);
-  if (end < 0 || offset > static_cast<uint64_t>(end) ||
-      std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
+  if (end < 0 || offset > static_cast<uint64_t>(end) || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
     std::fclose(file);
     return false;
   }

@@ -11,7 +11,8 @@ namespace qvx {
 namespace {
 
 uint32_t Colour(int r, int g, int b) {
-  return (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) | static_cast<uint32_t>(b & 0xFF);
+  return (static_cast<uint32_t>(r & 0xFF) << 16) | (static_cast<uint32_t>(g & 0xFF) << 8) |
+         static_cast<uint32_t>(b & 0xFF);
 }
 
 // Weights of a translucent fill: e for the colour, 256 - e for the screen; percent clamped so no
@@ -21,9 +22,9 @@ int Weight(int percent) { return std::clamp(percent, 0, 100) * 256 / 100; }
 struct Painter {
   enum class Kind { kOpaque, kTrans, kAdd } kind;
   uint32_t colour = 0;
-  int weight = 0;               // kTrans: colour weight
-  int screenWeight = 0;         // kTrans: screen weight
-  int offsets[3] = {0, 0, 0};   // kAdd: red, green, blue
+  int weight = 0;              // kTrans: colour weight
+  int screenWeight = 0;        // kTrans: screen weight
+  int offsets[3] = {0, 0, 0};  // kAdd: red, green, blue
 
   void Span(uint32_t* row, int left, int right) const {  // inclusive
     for (int x = left; x <= right; ++x) row[x] = Pixel(row[x]);
@@ -111,7 +112,8 @@ void FillEllipse(int cx, int cy, int rx, int ry, const int* inner, const Painter
       minX = std::min(minX, a);
       maxX = std::max(maxX, b);
     };
-    if (inner != nullptr && y >= std::max<int64_t>(0, int64_t{inner[1]} - inner[3]) && y <= int64_t{inner[1]} + inner[3]) {
+    if (inner != nullptr && y >= std::max<int64_t>(0, int64_t{inner[1]} - inner[3]) &&
+        y <= int64_t{inner[1]} + inner[3]) {
       int64_t ih = HalfWidth(y, inner[1], inner[2], inner[3]);
       paint(left, inner[0] - ih - 1);
       paint(inner[0] + ih + 1, right);
@@ -235,12 +237,14 @@ void AddCircleFill(int cx, int cy, int rx, int ry, int red, int green, int blue,
 
 void TransTorusFill(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green, int blue,
                     int percent) {
-  if (CAllGeo* geo = GetAllGeo()) geo->transTorusFill->Draw(cx, cy, rx, ry, icx, icy, irx, iry, red, green, blue, percent);
+  if (CAllGeo* geo = GetAllGeo())
+    geo->transTorusFill->Draw(cx, cy, rx, ry, icx, icy, irx, iry, red, green, blue, percent);
 }
 
 void AddTorusFill(int cx, int cy, int rx, int ry, int icx, int icy, int irx, int iry, int red, int green, int blue,
                   int percent) {
-  if (CAllGeo* geo = GetAllGeo()) geo->addTorusFill->Draw(cx, cy, rx, ry, icx, icy, irx, iry, red, green, blue, percent);
+  if (CAllGeo* geo = GetAllGeo())
+    geo->addTorusFill->Draw(cx, cy, rx, ry, icx, icy, irx, iry, red, green, blue, percent);
 }
 
 void DrawLine(int x0, int y0, int x1, int y1, int red, int green, int blue) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/input_state.h"
 #include "graphics/picture.h"
 #include "graphics/picture_tables.h"
 #include "graphics/screen.h"
-#include "platform/win_messages.h"
 #include "modes/mode_host.h"
-#include "base/input_state.h"
 #include "modes/mode_registry.h"
+#include "platform/win_messages.h"
 #include "ui/common_button.h"
 
 namespace qvx {
@@ -328,8 +328,7 @@ void CCommonGeneral::PrintExitFade() {
   int time = ExitTime();
   if (type == -1) {
     int divisor = time < 2 ? 1 : time - 1;
-    int percent =
-        std::clamp(static_cast<int>((static_cast<int64_t>(time) - exitCounter_ - 1) * 100 / divisor), 0, 100);
+    int percent = std::clamp(static_cast<int>((static_cast<int64_t>(time) - exitCounter_ - 1) * 100 / divisor), 0, 100);
     CPicture* capture0 = host_->GetCapturePicture(0);
     CPicture* capture1 = host_->GetCapturePicture(1);
     if (capture0 != nullptr && capture1 != nullptr) capture0->PutBlend(*capture1, percent);

@@ -1,10 +1,10 @@
 #include "modes/mode_registry.h"
-#include "platform/text_codec.h"
 
 #include "base/name_list.h"
 #include "modes/common_nothing.h"
 #include "modes/print_message.h"
 #include "modes/select_message.h"
+#include "platform/text_codec.h"
 
 namespace qvx {
 namespace {

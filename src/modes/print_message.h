@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "modes/common_general.h"
 #include "scenario/cutin_pictures.h"
 #include "scenario/cutin_table.h"
 #include "scenario/message_host.h"
@@ -17,7 +18,6 @@
 #include "scenario/message_page.h"
 #include "scenario/message_speed.h"
 #include "scenario/name_colors.h"
-#include "modes/common_general.h"
 
 namespace qvx {
 
@@ -70,8 +70,8 @@ class CCommonPrintMessage : public CCommonGeneral {
  public:
   // The host, renderer and painter are borrowed and must outlive the mode; the renderer and painter
   // may be null (nothing is drawn) and replaced later.
-  CCommonPrintMessage(ModeHost* modeHost, MessageHost* host, MessageTextRenderer* renderer, MessageWindowPainter* painter,
-                      int screenWidth, int screenHeight);
+  CCommonPrintMessage(ModeHost* modeHost, MessageHost* host, MessageTextRenderer* renderer,
+                      MessageWindowPainter* painter, int screenWidth, int screenHeight);
   ~CCommonPrintMessage() override;
 
   // ---- What the game hands over ----

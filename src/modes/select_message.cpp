@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "graphics/shape_fills.h"
 #include "modes/mode_host.h"
@@ -442,13 +442,19 @@ void CCommonSelectMessage::DrawText(int x, int y, std::string_view text, bool ap
   CPicture saved(bandW, bandH);
   saved.GrabScreenRect(bandX, bandY, bandW, bandH);
   renderer_->DrawCells(marked, style, x, y, 0, kMaxLineCells);
-  const int shown = static_cast<int>(static_cast<int64_t>(bandH) * std::min(appearCount_, s.firstAppearTime) /
-                                     s.firstAppearTime);
+  const int shown =
+      static_cast<int>(static_cast<int64_t>(bandH) * std::min(appearCount_, s.firstAppearTime) / s.firstAppearTime);
   int top = 0;  // first shown row of the band
   switch (s.firstAppearType) {
-    case 1: top = (bandH - shown) / 2; break;
-    case 3: top = bandH - shown; break;
-    default: top = 0; break;
+    case 1:
+      top = (bandH - shown) / 2;
+      break;
+    case 3:
+      top = bandH - shown;
+      break;
+    default:
+      top = 0;
+      break;
   }
   if (top > 0) saved.Put(bandX, bandY, 0, 0, bandW, top, false);
   if (top + shown < bandH) saved.Put(bandX, bandY + top + shown, 0, top + shown, bandW, bandH - top - shown, false);

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "modes/common_general.h"
 #include "scenario/choice_cursor_animation.h"
 #include "scenario/choice_host.h"
 #include "scenario/choice_timer.h"
 #include "scenario/message_markup.h"
 #include "scenario/message_page.h"
 #include "scenario/select_message_settings.h"
-#include "modes/common_general.h"
 
 namespace qvx {
 

@@ -28,16 +28,11 @@ struct BlockInfo {
 // The ten blocks in file order. Every block starts with its size, its id, 8 reserved bytes and its
 // name padded with spaces to 15 characters and a zero.
 constexpr BlockInfo kBlocks[kBlockCount] = {
-    {kFileInfoOffset, kFileInfoSize, 0, "FILE INFO"},
-    {kSystemDataOffset, kSystemDataSize, 1, "SYSTEM DATA"},
-    {kMesFlagOffset, kMesFlagSize, 5, "MES FLAG"},
-    {kSystemVarOffset, kSystemVarSize, 6, "SYSTEMVAR"},
-    {kCgFlagOffset, kCgFlagSize, 7, "CGFLAG"},
-    {kSceneFlagOffset, kSceneFlagSize, 8, "SCENEFLAG"},
-    {kFilmFlagOffset, kFilmFlagSize, 9, "FILMFLAG"},
-    {kVoiceFlagOffset, kVoiceFlagSize, 10, "VOICEFLAG"},
-    {kMovieFlagOffset, kMovieFlagSize, 11, "MOVIEFLAG"},
-    {kMusicFlagOffset, kMusicFlagSize, 12, "MUSICFLAG"},
+    {kFileInfoOffset, kFileInfoSize, 0, "FILE INFO"},    {kSystemDataOffset, kSystemDataSize, 1, "SYSTEM DATA"},
+    {kMesFlagOffset, kMesFlagSize, 5, "MES FLAG"},       {kSystemVarOffset, kSystemVarSize, 6, "SYSTEMVAR"},
+    {kCgFlagOffset, kCgFlagSize, 7, "CGFLAG"},           {kSceneFlagOffset, kSceneFlagSize, 8, "SCENEFLAG"},
+    {kFilmFlagOffset, kFilmFlagSize, 9, "FILMFLAG"},     {kVoiceFlagOffset, kVoiceFlagSize, 10, "VOICEFLAG"},
+    {kMovieFlagOffset, kMovieFlagSize, 11, "MOVIEFLAG"}, {kMusicFlagOffset, kMusicFlagSize, 12, "MUSICFLAG"},
 };
 
 constexpr bool BlocksAreContiguous() {
@@ -222,8 +217,8 @@ std::string FolderForMessage(const std::string& folder) {
 }
 
 void ShowSystemFileError(const std::string& folder, const char* tailUtf8) {
-  std::string text = Cp932FromUtf8Literal("システムファイル:") + FolderForMessage(folder) + "\\" + kFileName +
-                     ".sav" + Cp932FromUtf8Literal(tailUtf8);
+  std::string text = Cp932FromUtf8Literal("システムファイル:") + FolderForMessage(folder) + "\\" + kFileName + ".sav" +
+                     Cp932FromUtf8Literal(tailUtf8);
   ShowMessageBox(text, "Error");
 }
 
@@ -265,8 +260,7 @@ LocalDateTime CCommonSystemFile::Now() const {
 
 void CCommonSystemFile::WriteDateTime(std::vector<uint8_t>* image) const {
   LocalDateTime now = Now();
-  const int values[8] = {now.year, now.month, now.day, now.weekday, now.hour, now.minute, now.second,
-                         now.millisecond};
+  const int values[8] = {now.year, now.month, now.day, now.weekday, now.hour, now.minute, now.second, now.millisecond};
   for (int i = 0; i < 8; ++i) WriteI32(image, kSaveDateTime + 4 * static_cast<size_t>(i), values[i]);
 }
 
@@ -321,8 +315,7 @@ bool CCommonSystemFile::LoadFromBytes(const uint8_t* data, size_t size) {
     // save writes a file that reads back the same way whatever sizes this one declared.
     const BlockInfo& block = kBlocks[i];
     size_t take = std::min(spans[i].size, block.size) - kBlockHeaderSize;
-    std::memcpy(image_.data() + block.offset + kBlockHeaderSize, data + spans[i].fileOffset + kBlockHeaderSize,
-                take);
+    std::memcpy(image_.data() + block.offset + kBlockHeaderSize, data + spans[i].fileOffset + kBlockHeaderSize, take);
   }
   WriteU32(image_.data() + kBlockCountOffset, kBlockCount);
   TerminateNames();
@@ -335,9 +328,7 @@ void CCommonSystemFile::TerminateNames() {
   for (auto [offset, size] : fields) SetText(offset, size, GetText(offset, size));
 }
 
-std::string CCommonSystemFile::FilePath() const {
-  return SaveFolder().GetSaveFolder() + "/" + kFileName + ".sav";
-}
+std::string CCommonSystemFile::FilePath() const { return SaveFolder().GetSaveFolder() + "/" + kFileName + ".sav"; }
 
 bool CCommonSystemFile::Load(bool showError) {
   Reset();
@@ -445,8 +436,7 @@ bool CCommonSystemFile::GetPictureFlag(int list, int index) const {
   }
   size_t byte;
   uint8_t mask;
-  return BitInBlock(kCgFlagOffset, kCgFlagSize, int64_t{list} * layout_.pictureFlagsPerList + index, &byte,
-                    &mask) &&
+  return BitInBlock(kCgFlagOffset, kCgFlagSize, int64_t{list} * layout_.pictureFlagsPerList + index, &byte, &mask) &&
          (image_[byte] & mask) != 0;
 }
 
@@ -454,8 +444,7 @@ void CCommonSystemFile::SetSceneReplayFlag(int script, int index) {
   if (script < 0 || script >= layout_.scriptCount || index < 0 || index >= layout_.sceneFlagsPerScript) return;
   size_t byte;
   uint8_t mask;
-  if (BitInBlock(kFilmFlagOffset, kFilmFlagSize, int64_t{script} * layout_.sceneFlagsPerScript + index, &byte,
-                 &mask)) {
+  if (BitInBlock(kFilmFlagOffset, kFilmFlagSize, int64_t{script} * layout_.sceneFlagsPerScript + index, &byte, &mask)) {
     image_[byte] |= mask;
   }
 }
@@ -475,8 +464,7 @@ void CCommonSystemFile::SetMessageRead(int script, int index) {
   if (script < 0 || script >= layout_.scriptCount || index < 0 || index >= layout_.messageFlagsPerScript) return;
   size_t byte;
   uint8_t mask;
-  if (BitInBlock(kMesFlagOffset, kMesFlagSize, int64_t{script} * layout_.messageFlagsPerScript + index, &byte,
-                 &mask)) {
+  if (BitInBlock(kMesFlagOffset, kMesFlagSize, int64_t{script} * layout_.messageFlagsPerScript + index, &byte, &mask)) {
     image_[byte] |= mask;
   }
 }
@@ -496,8 +484,7 @@ void CCommonSystemFile::SetMovieFlag(int group, int index) {
   if (group < 0 || group >= layout_.movieGroupCount || index < 0 || index >= layout_.movieFlagsPerGroup) return;
   size_t byte;
   uint8_t mask;
-  if (BitInBlock(kMovieFlagOffset, kMovieFlagSize, int64_t{group} * layout_.movieFlagsPerGroup + index, &byte,
-                 &mask)) {
+  if (BitInBlock(kMovieFlagOffset, kMovieFlagSize, int64_t{group} * layout_.movieFlagsPerGroup + index, &byte, &mask)) {
     image_[byte] |= mask;
   }
 }
@@ -545,8 +532,7 @@ void CCommonSystemFile::CreateUniqueId(bool keepExisting) {
   if (RandomUuid(id)) return;
   // No random source: the local time as eight 16-bit values.
   LocalDateTime now = Now();
-  const int values[8] = {now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond,
-                         now.weekday};
+  const int values[8] = {now.year, now.month, now.day, now.hour, now.minute, now.second, now.millisecond, now.weekday};
   for (int i = 0; i < 8; ++i) {
     id[2 * i] = static_cast<uint8_t>(values[i]);
     id[2 * i + 1] = static_cast<uint8_t>(values[i] >> 8);

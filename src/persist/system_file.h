@@ -30,7 +30,7 @@ constexpr size_t kMovieFlagOffset = 56320, kMovieFlagSize = 1056;
 constexpr size_t kMusicFlagOffset = 57376, kMusicFlagSize = 1056;
 
 // Settings record fields (file offsets).
-constexpr size_t kSaveDateTime = 96;     // 8 x i32
+constexpr size_t kSaveDateTime = 96;  // 8 x i32
 constexpr size_t kWindowX = 128;
 constexpr size_t kWindowY = 132;
 constexpr size_t kFullScreen = 148;
@@ -54,10 +54,10 @@ constexpr size_t kMovieSwitch = 268;
 constexpr size_t kRunCounter = 272;
 constexpr size_t kSoundVoiceVolume = 276;
 constexpr size_t kSoundVoiceSwitch = 280;
-constexpr size_t kFamilyName = 288;      // 16 bytes
-constexpr size_t kGivenName = 304;       // 16 bytes
+constexpr size_t kFamilyName = 288;  // 16 bytes
+constexpr size_t kGivenName = 304;   // 16 bytes
 constexpr size_t kNameSize = 16;
-constexpr size_t kFontName = 320;        // 256 bytes
+constexpr size_t kFontName = 320;  // 256 bytes
 constexpr size_t kFontNameSize = 256;
 constexpr size_t kUniqueId = 1456;       // 16 bytes
 constexpr size_t kVoiceCutFlags = 1600;  // 32 x u32

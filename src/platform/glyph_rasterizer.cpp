@@ -16,9 +16,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <tuple>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -139,8 +139,8 @@ class FreeTypeFont : public GlyphFont {
     // The cell height is the face's ascender to descender, as the system's cell height is.
     const double emY = static_cast<double>(height) * units / (ascender - descender);
     const double emX = emY * (2.0 * width) / std::max(1, height);
-    FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(emX * 64.0 + 0.5), static_cast<FT_F26Dot6>(emY * 64.0 + 0.5),
-                     72, 72);
+    FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(emX * 64.0 + 0.5), static_cast<FT_F26Dot6>(emY * 64.0 + 0.5), 72,
+                     72);
     baseline_ = static_cast<int>(static_cast<double>(height) * ascender / (ascender - descender) + 0.5);
   }
   ~FreeTypeFont() override { FT_Done_Face(face_); }

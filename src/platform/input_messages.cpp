@@ -18,11 +18,16 @@ constexpr int kMaxWheelSteps = 32767 / win::WHEEL_DELTA;
 // The character TranslateMessage adds for a key that types a control character.
 int ControlCharacterOf(int virtualKey) {
   switch (virtualKey) {
-    case win::VK_BACK: return 0x08;
-    case win::VK_TAB: return 0x09;
-    case win::VK_RETURN: return 0x0D;
-    case win::VK_ESCAPE: return 0x1B;
-    default: return -1;
+    case win::VK_BACK:
+      return 0x08;
+    case win::VK_TAB:
+      return 0x09;
+    case win::VK_RETURN:
+      return 0x0D;
+    case win::VK_ESCAPE:
+      return 0x1B;
+    default:
+      return -1;
   }
 }
 
@@ -47,13 +52,9 @@ uint64_t MouseKeyBits(unsigned heldButtons, const HeldModifiers& modifiers) {
   return bits;
 }
 
-int ClampToPointRange(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX));
-}
+int ClampToPointRange(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
-int64_t ClampedPointParam(int64_t x, int64_t y) {
-  return MakePointParam(ClampToPointRange(x), ClampToPointRange(y));
-}
+int64_t ClampedPointParam(int64_t x, int64_t y) { return MakePointParam(ClampToPointRange(x), ClampToPointRange(y)); }
 
 WindowMessage MouseMoveMessage(uint64_t mouseKeys, int gameX, int gameY) {
   return {win::WM_MOUSEMOVE, mouseKeys, ClampedPointParam(gameX, gameY)};
@@ -62,9 +63,15 @@ WindowMessage MouseMoveMessage(uint64_t mouseKeys, int gameX, int gameY) {
 WindowMessage MouseButtonMessage(int button, bool down, uint64_t mouseKeys, int gameX, int gameY) {
   uint32_t message = 0;
   switch (button) {
-    case kMouseLeft: message = down ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP; break;
-    case kMouseRight: message = down ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP; break;
-    default: message = down ? win::WM_MBUTTONDOWN : win::WM_MBUTTONUP; break;
+    case kMouseLeft:
+      message = down ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
+      break;
+    case kMouseRight:
+      message = down ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;
+      break;
+    default:
+      message = down ? win::WM_MBUTTONDOWN : win::WM_MBUTTONUP;
+      break;
   }
   return {message, mouseKeys, ClampedPointParam(gameX, gameY)};
 }
@@ -88,7 +95,8 @@ void AppendKeyMessages(int virtualKey, bool down, bool repeat, const HeldModifie
   if (modifiers.alt) param |= kKeyContextAlt;
   if (!down) param |= kKeyPreviousDown | kKeyTransitionUp;
   if (down && repeat) param |= kKeyPreviousDown;
-  uint32_t message = down ? (system ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN) : (system ? win::WM_SYSKEYUP : win::WM_KEYUP);
+  uint32_t message =
+      down ? (system ? win::WM_SYSKEYDOWN : win::WM_KEYDOWN) : (system ? win::WM_SYSKEYUP : win::WM_KEYUP);
   out->push_back({message, static_cast<uint64_t>(virtualKey), static_cast<int64_t>(param)});
   if (down && !system && !modifiers.control) {
     int character = ControlCharacterOf(virtualKey);
@@ -121,16 +129,12 @@ void AppendTextMessages(std::string_view utf8, std::vector<WindowMessage>* out) 
   }
 }
 
-WindowMessage MoveMessage(int clientX, int clientY) {
-  return {win::WM_MOVE, 0, ClampedPointParam(clientX, clientY)};
-}
+WindowMessage MoveMessage(int clientX, int clientY) { return {win::WM_MOVE, 0, ClampedPointParam(clientX, clientY)}; }
 
 WindowMessage SizeMessage(uint64_t kind, int clientWidth, int clientHeight) {
   return {win::WM_SIZE, kind, ClampedPointParam(clientWidth, clientHeight)};
 }
 
-WindowMessage ActivateAppMessage(bool active) {
-  return {win::WM_ACTIVATEAPP, active ? 1u : 0u, 0};
-}
+WindowMessage ActivateAppMessage(bool active) { return {win::WM_ACTIVATEAPP, active ? 1u : 0u, 0}; }
 
 }  // namespace qvx

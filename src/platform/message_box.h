@@ -15,18 +15,16 @@ enum class MessageBoxAnswer { kOk, kYes, kNo };
 class MessageBoxPresenter {
  public:
   virtual ~MessageBoxPresenter() = default;
-  virtual MessageBoxAnswer Show(std::string_view textCp932, std::string_view captionCp932,
-                                MessageBoxButtons buttons, MessageBoxIcon icon,
-                                MessageBoxAnswer defaultAnswer) = 0;
+  virtual MessageBoxAnswer Show(std::string_view textCp932, std::string_view captionCp932, MessageBoxButtons buttons,
+                                MessageBoxIcon icon, MessageBoxAnswer defaultAnswer) = 0;
 };
 
 // Shows a box. The default answer is the first button (OK, or Yes) unless given.
 MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view captionCp932,
                                 MessageBoxButtons buttons = MessageBoxButtons::kOk,
                                 MessageBoxIcon icon = MessageBoxIcon::kNone);
-MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view captionCp932,
-                                MessageBoxButtons buttons, MessageBoxIcon icon,
-                                MessageBoxAnswer defaultAnswer);
+MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view captionCp932, MessageBoxButtons buttons,
+                                MessageBoxIcon icon, MessageBoxAnswer defaultAnswer);
 
 // Installs the presenter used from now on (nullptr: print to stderr, take the default). Returns the
 // previous one. The caller keeps ownership.

@@ -10,8 +10,7 @@ namespace {
 
 // One iconv conversion. On an invalid or unconvertible sequence, `replacement` is emitted and one
 // input byte is skipped when given; otherwise the conversion fails.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view input,
-                                   const char* replacement) {
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view input, const char* replacement) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string output;
@@ -54,9 +53,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return converted ? *converted : std::string();
 }
 
-std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-  return Convert("CP932", "UTF-8", utf8, nullptr);
-}
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, nullptr); }
 
 std::string Cp932FromUtf8Literal(std::string_view utf8) {
   std::optional<std::string> converted = Convert("CP932", "UTF-8", utf8, "?");

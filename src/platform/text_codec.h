@@ -19,9 +19,7 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 std::string Cp932FromUtf8Literal(std::string_view utf8);
 
 // True when byte b starts a double-byte CP932 character.
-constexpr bool IsCp932LeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+constexpr bool IsCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string ToLowerAscii(std::string text);

@@ -59,8 +59,7 @@ std::optional<std::string> ParseUserDirsValue(std::string_view text, const std::
   }
   if (!closed) return std::nullopt;
   constexpr std::string_view kHome = "$HOME";
-  if (path.compare(0, kHome.size(), kHome) == 0 &&
-      (path.size() == kHome.size() || path[kHome.size()] == '/')) {
+  if (path.compare(0, kHome.size(), kHome) == 0 && (path.size() == kHome.size() || path[kHome.size()] == '/')) {
     if (home.empty()) return std::nullopt;
     path = home + path.substr(kHome.size());
   }

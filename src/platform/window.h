@@ -26,12 +26,12 @@ struct DisplayInfo {
 
 struct WindowSpec {
   std::string titleCp932;
-  int gameWidth = 800;   // the game screen; the window starts at this client size
+  int gameWidth = 800;  // the game screen; the window starts at this client size
   int gameHeight = 600;
-  int x = 0;             // outer top-left corner on the desktop
+  int x = 0;  // outer top-left corner on the desktop
   int y = 0;
-  bool fullScreen = false;     // desktop full screen, never a display-mode change
-  std::string iconPath;        // native path of an icon picture, empty for none
+  bool fullScreen = false;  // desktop full screen, never a display-mode change
+  std::string iconPath;     // native path of an icon picture, empty for none
 };
 
 class Window {

@@ -37,7 +37,7 @@ class BacklogStore {
 
   struct Entry {
     std::array<char, kTextBytes> text{};    // at most 254 bytes, zero-terminated
-    uint32_t colour = 0xFFFFFF;              // R << 16 | G << 8 | B
+    uint32_t colour = 0xFFFFFF;             // R << 16 | G << 8 | B
     std::array<char, kVoiceBytes> voice{};  // at most 14 bytes; empty: no voice
     std::string_view Text() const;
     std::string_view Voice() const;

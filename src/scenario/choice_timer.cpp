@@ -73,9 +73,12 @@ void TimerFramePlace(int frame, int frameWidth, int frameHeight, int pictureWidt
 
 int TimerFractionDivisor(int flag) {
   switch (flag) {
-    case 3: return 100;
-    case 4: return 10;
-    default: return 1;
+    case 3:
+      return 100;
+    case 4:
+      return 10;
+    default:
+      return 1;
   }
 }
 
@@ -137,8 +140,9 @@ void ChoiceTimer::Draw(int timeLeftMs, int timeLimitMs) {
       lastBar_ = ComputeTimerBar(s.timerPrintX, s.timerPrintY, width_, height_, s.timerBarHoukou, t);
       if (lastBar_.width <= 0 || lastBar_.height <= 0) break;
       if (s.timerPrintType == 1) {
-        BoxFill(lastBar_.x, lastBar_.y, lastBar_.width, lastBar_.height, TimerChannel(s.timerColorR1, s.timerColorR2, t),
-                TimerChannel(s.timerColorG1, s.timerColorG2, t), TimerChannel(s.timerColorB1, s.timerColorB2, t));
+        BoxFill(lastBar_.x, lastBar_.y, lastBar_.width, lastBar_.height,
+                TimerChannel(s.timerColorR1, s.timerColorR2, t), TimerChannel(s.timerColorG1, s.timerColorG2, t),
+                TimerChannel(s.timerColorB1, s.timerColorB2, t));
       } else if (picture_) {
         picture_->Put(lastBar_.x, lastBar_.y, lastBar_.srcX, lastBar_.srcY, lastBar_.width, lastBar_.height, true);
       }

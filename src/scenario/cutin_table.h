@@ -11,13 +11,13 @@ namespace qvx {
 class CNameList;
 
 struct CutinCharacter {
-  std::string name;     // a name starting with '*' never keeps the name line
+  std::string name;  // a name starting with '*' never keeps the name line
   int offsetX = 0, offsetY = 0;
   int stepX = 0, stepY = 30;
-  int backdrop = 1;     // <= -1: picture -n; 1: box sized to the text; >= 2: box of that width
+  int backdrop = 1;  // <= -1: picture -n; 1: box sized to the text; >= 2: box of that width
   int marginX = 0, marginY = 0;
   int boxR = 128, boxG = 255, boxB = 192, boxPercent = 50;
-  int extraSize = 0;    // pixels added to the font size
+  int extraSize = 0;  // pixels added to the font size
 };
 
 class CutinTable {

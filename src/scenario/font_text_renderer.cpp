@@ -11,7 +11,8 @@ namespace qvx {
 namespace {
 
 int32_t PlatformColour(uint32_t rgb) {
-  return FontColour(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+  return FontColour(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                    static_cast<int>(rgb & 0xFF));
 }
 
 }  // namespace
@@ -58,8 +59,8 @@ int FontTextRenderer::DrawCells(const MarkedLine& line, const MessageTextStyle& 
       std::string key = FontCacheKey(row, line.cellBytes);
       MyFontLineSize size = font_->RenderLine(
           key, row.cells, static_cast<int>(style.colour >> 16 & 0xFF), static_cast<int>(style.colour >> 8 & 0xFF),
-          static_cast<int>(style.colour & 0xFF), style.spacing, style.shadow < 0 ? -1 : PlatformColour(static_cast<uint32_t>(style.shadow)),
-          colours, rubies);
+          static_cast<int>(style.colour & 0xFF), style.spacing,
+          style.shadow < 0 ? -1 : PlatformColour(static_cast<uint32_t>(style.shadow)), colours, rubies);
       const int advance = std::max(1, font_->GetAdvance(style.spacing));
       const int rowY = y + static_cast<int>(r) * style.nextY;
       // The shadow lies one pixel right of the last cell: the last cell's run takes it along.

@@ -93,7 +93,7 @@ CursorSettings ReadCursorSettings(const CNameList* list) {
   for (int t = 0; t < CMessageCursor::kTypes; ++t) {
     CursorTypeSettings& s = out.types[static_cast<size_t>(t)];
     if (t > 0) s = out.types[static_cast<size_t>(t - 1)];  // every default is the type before's
-    if (t == 2) s.printX = s.printY = 0;                    // the full-page types are offsets
+    if (t == 2) s.printX = s.printY = 0;                   // the full-page types are offsets
     const int n = t + 1;
     Read(list, Key("filenameCursor%d", n), &s.picture);
     Read(list, Key("sizeX%d", n), &s.sizeX);
@@ -149,7 +149,8 @@ void CMessageCursor::ReserveSlot() {
 }
 
 void CMessageCursor::Advance(int frames) {
-  for (int t = 0; t < kTypes; ++t) AdvanceCursor(settings_.types[static_cast<size_t>(t)], &states_[static_cast<size_t>(t)], frames);
+  for (int t = 0; t < kTypes; ++t)
+    AdvanceCursor(settings_.types[static_cast<size_t>(t)], &states_[static_cast<size_t>(t)], frames);
 }
 
 const std::string& CMessageCursor::PictureName(int type) const {

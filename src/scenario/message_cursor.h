@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/name_list.h"
 #include "graphics/picture.h"
 #include "scenario/message_window.h"
-#include "base/name_list.h"
 #include "ui/floating_layer.h"
 
 namespace qvx {

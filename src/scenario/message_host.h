@@ -20,11 +20,11 @@ struct MessageInput {
   bool rightPressed = false;
   bool leftHeld = false;
   bool rightHeld = false;
-  int wheel = 0;             // +1 turned up (away from the player), -1 down, 0 none
-  bool enter = false;        // key 13
-  bool space = false;        // key 32
-  bool keyA = false;         // key 65
-  bool hideButton = false;   // the configured hide button (the window-off mouse button)
+  int wheel = 0;            // +1 turned up (away from the player), -1 down, 0 none
+  bool enter = false;       // key 13
+  bool space = false;       // key 32
+  bool keyA = false;        // key 65
+  bool hideButton = false;  // the configured hide button (the window-off mouse button)
 };
 
 class MessageHost {

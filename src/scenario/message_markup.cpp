@@ -55,13 +55,13 @@ const Tables& GetTables() {
     t.bar = 0x815C;
     t.digits = Codes("０１２３４５６７８９");
     t.pictograms = Codes("心汗怒足猫息薔");
-    const std::vector<uint16_t> names = Codes(
-        "黒青赤紫緑水黄白橙桜金葉桃柿朱狐灰鶯苔苗竹碧鉄鉛藍空紺藤梅紅苺杏飴枯栗肌");
-    const uint32_t values[] = {
-        0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF, 0xFF8000,
-        0xFCD2C4, 0xA88100, 0xBCCFA4, 0xF68A93, 0xDA6047, 0xFF8A64, 0xA76839, 0x907D6F, 0x766855,
-        0x9A8E4C, 0x9CBD67, 0x7DA274, 0x4B7B72, 0x3B4844, 0xF9FBF9, 0x35555A, 0x5F9EB9, 0x253048,
-        0x9983AC, 0x9F5368, 0xBC3A53, 0xC5004F, 0xE29767, 0x9E713D, 0xEAC396, 0x44150B, 0xF2C6AC};
+    const std::vector<uint16_t> names =
+        Codes("黒青赤紫緑水黄白橙桜金葉桃柿朱狐灰鶯苔苗竹碧鉄鉛藍空紺藤梅紅苺杏飴枯栗肌");
+    const uint32_t values[] = {0x000000, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFFFFFF,
+                               0xFF8000, 0xFCD2C4, 0xA88100, 0xBCCFA4, 0xF68A93, 0xDA6047, 0xFF8A64, 0xA76839,
+                               0x907D6F, 0x766855, 0x9A8E4C, 0x9CBD67, 0x7DA274, 0x4B7B72, 0x3B4844, 0xF9FBF9,
+                               0x35555A, 0x5F9EB9, 0x253048, 0x9983AC, 0x9F5368, 0xBC3A53, 0xC5004F, 0xE29767,
+                               0x9E713D, 0xEAC396, 0x44150B, 0xF2C6AC};
     for (size_t i = 0; i < names.size() && i < std::size(values); ++i) t.colours.push_back({names[i], values[i]});
     return t;
   }();
@@ -423,9 +423,7 @@ MarkedLine ScanMessageLine(std::string_view text, const MarkupStrings& strings, 
 int CountTextCells(std::string_view text, const MarkupStrings& strings, const MarkupOptions& options) {
   const Tables& t = GetTables();
   const bool twoByte = options.codeByte != 1;
-  auto nameCells = [&](const std::string& name) {
-    return static_cast<int>(twoByte ? name.size() / 2 : name.size());
-  };
+  auto nameCells = [&](const std::string& name) { return static_cast<int>(twoByte ? name.size() / 2 : name.size()); };
   int cells = 0;
   size_t i = 0;
   while (i < text.size()) {

@@ -53,7 +53,7 @@ struct MarkedLine {
 class MarkupStrings {
  public:
   MarkupStrings();
-  static constexpr size_t kNameBytes = 15;         // in a 16-byte buffer
+  static constexpr size_t kNameBytes = 15;  // in a 16-byte buffer
   static constexpr size_t kFlowerBytes = 18;
   static constexpr size_t kReplacementBytes = 31;  // in a 32-byte buffer
 
@@ -80,10 +80,10 @@ class MarkupStrings {
 };
 
 struct MarkupOptions {
-  int codeByte = 2;         // 2: double-byte cells; 1: one byte a cell
-  bool rubyOn = false;      // rubies are recorded only with ruby on
-  bool ellipsis = true;     // "santenUseFlag"
-  bool dash = true;         // "dashUseFlag"
+  int codeByte = 2;            // 2: double-byte cells; 1: one byte a cell
+  bool rubyOn = false;         // rubies are recorded only with ruby on
+  bool ellipsis = true;        // "santenUseFlag"
+  bool dash = true;            // "dashUseFlag"
   uint32_t colour = 0xFFFFFF;  // the caller's colour, 0xRRGGBB
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/picture.h"
 #include "base/name_list.h"
+#include "graphics/picture.h"
 
 namespace qvx {
 

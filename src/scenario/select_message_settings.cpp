@@ -79,10 +79,10 @@ void SelectMessageSettings::Read(const CNameList& list) {
   messagePrintGyo = std::clamp(get("messagePrintGyo", 4), 0, 64);
 
   backlogMessage = text("backlogMessage", backlogMessage);
-  backlogMessageColour = PackColour(get("backlogMessageColorR", 64), get("backlogMessageColorG", 192),
-                                    get("backlogMessageColorB", 255));
-  backlogSelectColour = PackColour(get("backlogSelectColorR", 192), get("backlogSelectColorG", 232),
-                                   get("backlogSelectColorB", 255));
+  backlogMessageColour =
+      PackColour(get("backlogMessageColorR", 64), get("backlogMessageColorG", 192), get("backlogMessageColorB", 255));
+  backlogSelectColour =
+      PackColour(get("backlogSelectColorR", 192), get("backlogSelectColorG", 232), get("backlogSelectColorB", 255));
   selectSound = get("selectSound", 0);
   windowOffSound = get("windowOffSound", -1);
   windowOnSound = get("windowOnSound", -1);

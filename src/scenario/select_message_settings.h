@@ -62,10 +62,10 @@ struct SelectMessageSettings {
   int timerColorR2 = 255, timerColorG2 = 0, timerColorB2 = 0;
   std::string fileNameTimer;
   int timerPicSizeX = 100, timerPicSizeY = 32;  // types 2..4: -1 until the picture gives its size
-  int timerPicNumber = 1;                      // at least 1
+  int timerPicNumber = 1;                       // at least 1
   int timerPrintX = 0, timerPrintY = 0;
-  int timerBarHoukou = 1;  // 0 height kept at the bottom, 1 width from the left, 2 height from the top,
-                           // 3 width from the right
+  int timerBarHoukou = 1;      // 0 height kept at the bottom, 1 width from the left, 2 height from the top,
+                               // 3 width from the right
   int timerTimePrintFlag = 0;  // 2: seconds; 3..5: seconds and a second display of the fraction
   ChoiceTimerDigits seconds;
   ChoiceTimerDigits fraction;

@@ -32,9 +32,7 @@ int CBackScript::LoadBackScript(std::string_view name) {
   return 1;
 }
 
-bool CBackScript::IsReady() const {
-  return state_ == kStateWaiting ? wait_ <= 0 : step_ >= steps_;
-}
+bool CBackScript::IsReady() const { return state_ == kStateWaiting ? wait_ <= 0 : step_ >= steps_; }
 
 int CBackScript::RunPass(bool loop) {
   int result = interpreter_.Run(-1, kStepBudget);

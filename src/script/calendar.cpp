@@ -12,7 +12,7 @@ struct MonthDay {
   int month;
   int day;
 };
-constexpr MonthDay kHolidays[] = {{1, 1},  {1, 10}, {2, 11}, {3, 20}, {4, 29},  {5, 3},   {5, 4},  {5, 5},
+constexpr MonthDay kHolidays[] = {{1, 1},  {1, 10}, {2, 11}, {3, 20}, {4, 29}, {5, 3},   {5, 4},  {5, 5},
                                   {7, 20}, {9, 15}, {9, 23}, {10, 9}, {11, 3}, {11, 23}, {12, 23}};
 
 }  // namespace

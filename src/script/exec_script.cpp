@@ -25,8 +25,7 @@ class RunningFlag {
 
 }  // namespace
 
-CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords)
-    : callback_(callback), image_(capacityWords) {}
+CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords) : callback_(callback), image_(capacityWords) {}
 
 // ---- Loading -------------------------------------------------------------------------------------
 
@@ -116,8 +115,7 @@ bool CExecScript::SkipPart(int64_t* position) {
   if (part.recordClass == kRecordClassControl && part.code == kCodeBlockStart) {
     int32_t blockLength = part.length > kRecordFirstOperand ? image_.SignedWord(part.position + 3) : -1;
     if (blockLength < part.length || part.position + blockLength > image_.GetCount()) {
-      errors_.RecordFormat("block at %lld: length %d runs outside the script", AsLong(part.position),
-                           blockLength);
+      errors_.RecordFormat("block at %lld: length %d runs outside the script", AsLong(part.position), blockLength);
       return false;
     }
     *position += blockLength;
@@ -218,8 +216,8 @@ int CExecScript::Run(int position, int64_t stepBudget) {
     }
     Record record;
     if (!ReadRecord(position_, &record)) {
-      errors_.RecordFormat("record at %d: length %d runs past the end of the script (%d words)", position_,
-                           length, image_.GetCount());
+      errors_.RecordFormat("record at %d: length %d runs past the end of the script (%d words)", position_, length,
+                           image_.GetCount());
       return kRunEnded;
     }
     if (traceHook_ != nullptr) Trace(record);
@@ -230,9 +228,15 @@ int CExecScript::Run(int position, int64_t stepBudget) {
     }
     int result = kContinue;
     switch (record.recordClass) {
-      case kRecordClassControl: result = ExecuteControl(record); break;
-      case kRecordClassSystemCall: result = ExecuteSystemCall(record); break;
-      case kRecordClassFunction: result = ExecuteFunction(record); break;
+      case kRecordClassControl:
+        result = ExecuteControl(record);
+        break;
+      case kRecordClassSystemCall:
+        result = ExecuteSystemCall(record);
+        break;
+      case kRecordClassFunction:
+        result = ExecuteFunction(record);
+        break;
       case kRecordClassExpression: {
         if (Needs(record, 4)) {
           int operandLength = 0;
@@ -241,8 +245,12 @@ int CExecScript::Run(int position, int64_t stepBudget) {
         position_ = static_cast<int>(record.End());
         break;
       }
-      case kRecordClassMessage: result = ExecuteMessage(record); break;
-      case kRecordClassCommand: result = ExecuteCommand(record); break;
+      case kRecordClassMessage:
+        result = ExecuteMessage(record);
+        break;
+      case kRecordClassCommand:
+        result = ExecuteCommand(record);
+        break;
       default:  // no operation, the header, and every class the engine does not know
         position_ = static_cast<int>(record.End());
         break;
@@ -376,8 +384,7 @@ int CExecScript::ExecuteReturn(const Record& record) {
 
 int CExecScript::ExecuteScriptChange(const Record& record) {
   bool call = record.code != kCodeJumpScript;
-  if (!Needs(record, call ? 5 : 4) ||
-      !LookUpText(true, image_.SignedWord(record.position + 3), "script name")) {
+  if (!Needs(record, call ? 5 : 4) || !LookUpText(true, image_.SignedWord(record.position + 3), "script name")) {
     position_ = static_cast<int>(record.End());
     return kContinue;
   }
@@ -396,8 +403,7 @@ bool CExecScript::EvaluateArguments(const Record& record, int64_t first, int64_t
     int length = 0;
     args_[static_cast<size_t>(i)] = evaluator_.Evaluate(image_, at, end, *callback_, errors_, &length);
     if (length == 0) {
-      errors_.RecordFormat("record at %lld: argument %d of %d does not fit", AsLong(record.position), i + 1,
-                           count);
+      errors_.RecordFormat("record at %lld: argument %d of %d does not fit", AsLong(record.position), i + 1, count);
       return false;
     }
     at += length;
@@ -465,8 +471,8 @@ int CExecScript::ExecuteMessage(const Record& record) {
       int64_t available = record.length - 4;
       int64_t count = image_.SignedWord(record.position + 3);
       if (count < 0 || count > available) {
-        errors_.RecordFormat("transition at %lld: %lld values in a record with room for %lld",
-                             AsLong(record.position), AsLong(count), AsLong(available));
+        errors_.RecordFormat("transition at %lld: %lld values in a record with room for %lld", AsLong(record.position),
+                             AsLong(count), AsLong(available));
         count = std::clamp<int64_t>(count, 0, available);
       }
       data.values = CopyValues(record.position + 4, count);
@@ -520,14 +526,14 @@ int CExecScript::ExecuteChoice(const Record& record) {
   position_ = static_cast<int>(record.End());
   ChoiceLayout layout;
   if (!ReadChoiceLayout(image_, record.position, record.length, &layout)) {
-    errors_.RecordFormat("choice at %lld: its counts do not fit its %d words", AsLong(record.position),
-                         record.length);
+    errors_.RecordFormat("choice at %lld: its counts do not fit its %d words", AsLong(record.position), record.length);
     return kContinue;
   }
   values_.clear();
   values_.push_back(static_cast<int32_t>(layout.choices));
   values_.push_back(static_cast<int32_t>(layout.leading));
-  for (int64_t i = 0; i < layout.choices + layout.leading; ++i) values_.push_back(image_.SignedWord(record.position + 4 + i));
+  for (int64_t i = 0; i < layout.choices + layout.leading; ++i)
+    values_.push_back(image_.SignedWord(record.position + 4 + i));
   values_.push_back(layout.id);
   values_.push_back(layout.defaultChoice);
   ScriptData data;
@@ -736,8 +742,8 @@ bool CExecScript::RestoreCallStack() {
     int32_t target = 0;
     TableLookup lookup = image_.CallSitePosition(site, &target);
     Record record;
-    bool ok = lookup == TableLookup::kOk && ReadRecord(target, &record) &&
-              record.recordClass == kRecordClassControl && record.code == kCodeCall;
+    bool ok = lookup == TableLookup::kOk && ReadRecord(target, &record) && record.recordClass == kRecordClassControl &&
+              record.code == kCodeCall;
     if (!ok) {
       errors_.RecordFormat("saved call site %d at depth %d names no call; depth cut to %d", site, level, level);
       depth_ = level;
@@ -753,8 +759,7 @@ bool CExecScript::FindMessage(int number) {
   Record record;
   for (int64_t p = 0; ReadRecord(p, &record); p = record.End()) {
     if (record.recordClass == kRecordClassMessage && record.code >= kCodeMessageKind1 &&
-        record.code <= kCodeMessageKind3 && record.length >= 5 &&
-        image_.SignedWord(p + kMessageNumberWord) == number) {
+        record.code <= kCodeMessageKind3 && record.length >= 5 && image_.SignedWord(p + kMessageNumberWord) == number) {
       position_ = static_cast<int>(record.End());
       return true;
     }

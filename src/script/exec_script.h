@@ -24,18 +24,18 @@
 namespace qvx {
 
 // Run results.
-constexpr int kRunEnded = 10;                  // the position passed the end, or the script is empty
-constexpr int kRunStopped = -1;                // not loaded, or an error that stops the run
+constexpr int kRunEnded = 10;    // the position passed the end, or the script is empty
+constexpr int kRunStopped = -1;  // not loaded, or an error that stops the run
 constexpr int kRunSystemCall = 0x11110001;
-constexpr int kRunMessage = 0x22220001;        // a message of any kind was handed over
-constexpr int kRunWait = 0x22220004;           // a wait with a non-zero value
+constexpr int kRunMessage = 0x22220001;  // a message of any kind was handed over
+constexpr int kRunWait = 0x22220004;     // a wait with a non-zero value
 constexpr int kRunTransition = 0x22220005;
 constexpr int kRunChoice = 0x22220006;
 // The statement codes 0x55560005, 6, A, B, C, E, 13, 15 and 16 are returned as they are.
 // Our own: the run used up its step budget; the next Run goes on from the same position.
 constexpr int kRunStepBudgetSpent = 0x7FFF0001;
 
-constexpr int kMaxCallDepth = 250;     // a call that reaches this depth fails
+constexpr int kMaxCallDepth = 250;  // a call that reaches this depth fails
 constexpr int kCallStackSlots = 256;
 
 // What the interpreter keeps across a save (positions, depth, call sites, resume numbers).

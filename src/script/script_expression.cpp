@@ -21,22 +21,40 @@ int32_t Arithmetic(char op, int32_t left, int32_t right) {
   int64_t l = left;
   int64_t r = right;
   switch (op) {
-    case '+': return Wrap(l + r);
-    case '-': return Wrap(l - r);
-    case '*': return Wrap(l * r);
-    case '/': return Wrap(l / (r == 0 ? 1 : r));  // a divisor of 0 counts as 1
-    case '%': return Wrap(l % (r == 0 ? 1 : r));
-    case '&': return left & right;
-    case '|': return left | right;
-    case '^': return left ^ right;
-    default: return 0;
+    case '+':
+      return Wrap(l + r);
+    case '-':
+      return Wrap(l - r);
+    case '*':
+      return Wrap(l * r);
+    case '/':
+      return Wrap(l / (r == 0 ? 1 : r));  // a divisor of 0 counts as 1
+    case '%':
+      return Wrap(l % (r == 0 ? 1 : r));
+    case '&':
+      return left & right;
+    case '|':
+      return left | right;
+    case '^':
+      return left ^ right;
+    default:
+      return 0;
   }
 }
 
 bool IsArithmetic(uint32_t character) {
   switch (character) {
-    case '+': case '-': case '*': case '/': case '%': case '&': case '|': case '^': return true;
-    default: return false;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -203,8 +221,8 @@ int32_t ScriptExpressionEvaluator::EvaluateTokens(Context& context, int64_t firs
         }
         int32_t number = static_cast<int32_t>(left - kOperandVariable);
         int32_t r = ValueOf(context, top);
-        int32_t result = character == '!' ? (r == 0 ? 1 : 0)
-                                          : Arithmetic(static_cast<char>(character), ValueOf(context, left), r);
+        int32_t result =
+            character == '!' ? (r == 0 ? 1 : 0) : Arithmetic(static_cast<char>(character), ValueOf(context, left), r);
         callback.SetVariable(number, result);
         --depth;  // the variable reference stays as the result
         break;
@@ -216,7 +234,10 @@ int32_t ScriptExpressionEvaluator::EvaluateTokens(Context& context, int64_t firs
         int32_t r = ValueOf(context, top);
         bool a = l != 0;
         bool b = r != 0;
-        bool result = character == '&' ? (a && b) : character == '|' ? (a || b) : character == '^' ? (a != b) : (l == r);
+        bool result = character == '&'   ? (a && b)
+                      : character == '|' ? (a || b)
+                      : character == '^' ? (a != b)
+                                         : (l == r);
         depth -= 2;
         Push(context, &depth, result ? 1 : 0);
         break;

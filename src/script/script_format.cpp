@@ -10,11 +10,16 @@ namespace qvx {
 
 const char* DescribeTableLookup(TableLookup result) {
   switch (result) {
-    case TableLookup::kOk: return "ok";
-    case TableLookup::kNoTable: return "the script has no such table";
-    case TableLookup::kIndexOutOfRange: return "index out of range";
-    case TableLookup::kTargetOutOfRange: return "entry points outside the script";
-    case TableLookup::kUnterminated: return "text runs to the end of the script";
+    case TableLookup::kOk:
+      return "ok";
+    case TableLookup::kNoTable:
+      return "the script has no such table";
+    case TableLookup::kIndexOutOfRange:
+      return "index out of range";
+    case TableLookup::kTargetOutOfRange:
+      return "entry points outside the script";
+    case TableLookup::kUnterminated:
+      return "text runs to the end of the script";
   }
   return "?";
 }

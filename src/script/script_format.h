@@ -31,16 +31,16 @@ constexpr int kRecordFirstOperand = 3;
 constexpr int kRecordMinimumLength = 3;
 
 // ---- Header (the first record) -------------------------------------------------------------------
-constexpr int kHeaderTextCount = 4;           // stored, not read by the engine
+constexpr int kHeaderTextCount = 4;  // stored, not read by the engine
 constexpr int kHeaderTextTable = 5;
-constexpr int kHeaderStringCount = 6;         // stored, not read by the engine
+constexpr int kHeaderStringCount = 6;  // stored, not read by the engine
 constexpr int kHeaderStringTable = 7;
 constexpr int kHeaderEntryCount = 8;
 constexpr int kHeaderEntryTable = 9;
 constexpr int kHeaderSceneEntryBase = 10;
 constexpr int kHeaderConstantTable = 18;
 constexpr int kHeaderCallSiteTable = 20;
-constexpr int kHeaderCallSiteCount = 21;      // stored, not read by the engine
+constexpr int kHeaderCallSiteCount = 21;  // stored, not read by the engine
 constexpr int kHeaderSystemResumeTable = 22;
 constexpr int kHeaderScriptResumeTable = 23;
 // The current layout; a shorter header has no call-site or resume tables (those words read as 0).
@@ -61,22 +61,22 @@ constexpr uint32_t kCodeLabel = 0x55560001;
 constexpr uint32_t kCodeIf = 0x55560002;
 constexpr uint32_t kCodeElseIf = 0x55560003;
 constexpr uint32_t kCodeElse = 0x55560004;
-constexpr uint32_t kCodeEndRestart = 0x55560005;   // end: restart the control script
-constexpr uint32_t kCodeReturnScript = 0x55560006; // return from a called script
-constexpr uint32_t kCodeReturn = 0x55560007;       // return from a subroutine
+constexpr uint32_t kCodeEndRestart = 0x55560005;    // end: restart the control script
+constexpr uint32_t kCodeReturnScript = 0x55560006;  // return from a called script
+constexpr uint32_t kCodeReturn = 0x55560007;        // return from a subroutine
 constexpr uint32_t kCodeCase = 0x55560008;
-constexpr uint32_t kCodeCall = 0x55560009;         // call a subroutine
-constexpr uint32_t kCodeCallScript = 0x5556000A;   // call a script one layer down
-constexpr uint32_t kCodeEndTitle = 0x5556000B;     // end: return to the title
+constexpr uint32_t kCodeCall = 0x55560009;        // call a subroutine
+constexpr uint32_t kCodeCallScript = 0x5556000A;  // call a script one layer down
+constexpr uint32_t kCodeEndTitle = 0x5556000B;    // end: return to the title
 constexpr uint32_t kCodeEndScene = 0x5556000C;
 constexpr uint32_t kCodeYield = 0x5556000E;
 constexpr uint32_t kCodeLoop = 0x55560011;
 constexpr uint32_t kCodeYieldAlt = 0x55560013;
-constexpr uint32_t kCodeJumpScript = 0x55560015;   // jump to a script in the same layer
+constexpr uint32_t kCodeJumpScript = 0x55560015;  // jump to a script in the same layer
 constexpr uint32_t kCodeCallScriptAlt = 0x55560016;
 constexpr uint32_t kCodeJump = 0x55560020;
-constexpr uint32_t kCodeBlockStart = 0xA000007B;   // '{'
-constexpr uint32_t kCodeBlockEnd = 0xA000007D;     // '}'
+constexpr uint32_t kCodeBlockStart = 0xA000007B;  // '{'
+constexpr uint32_t kCodeBlockEnd = 0xA000007D;    // '}'
 
 // ---- Codes of message records --------------------------------------------------------------------
 constexpr uint32_t kCodeMessageKind1 = 0x22220001;
@@ -92,13 +92,13 @@ constexpr int kMessageNumberWord = 4;
 constexpr int kMessageCutInWord = 5;
 
 // ---- Operand words -------------------------------------------------------------------------------
-constexpr uint32_t kOperandVariable = 0x80000000;   // + n, n < 0x8000
-constexpr uint32_t kOperandLiteral = 0x80008000;    // + v, v 0..32767
-constexpr uint32_t kOperandShort = 0x90000000;      // + v as a signed 16-bit number
-constexpr uint32_t kOperandConstant = 0x91000000;   // + k: entry k of the constant table
-constexpr uint32_t kOperandWide = 0x92000000;       // + s: wide-value slot s
-constexpr uint32_t kOperandExpression = 0xA0000000; // token count t, then t tokens
-constexpr uint32_t kOperandIndexMask = 0x00FFFFFF;  // index bits of 0x91 and 0x92 words
+constexpr uint32_t kOperandVariable = 0x80000000;    // + n, n < 0x8000
+constexpr uint32_t kOperandLiteral = 0x80008000;     // + v, v 0..32767
+constexpr uint32_t kOperandShort = 0x90000000;       // + v as a signed 16-bit number
+constexpr uint32_t kOperandConstant = 0x91000000;    // + k: entry k of the constant table
+constexpr uint32_t kOperandWide = 0x92000000;        // + s: wide-value slot s
+constexpr uint32_t kOperandExpression = 0xA0000000;  // token count t, then t tokens
+constexpr uint32_t kOperandIndexMask = 0x00FFFFFF;   // index bits of 0x91 and 0x92 words
 constexpr int kMaxLiteral = 32767;
 constexpr int kMaxVariableNumber = 0x7FFF;
 
@@ -151,10 +151,10 @@ struct ScriptHeader {
 // Why a table look-up failed.
 enum class TableLookup {
   kOk,
-  kNoTable,             // the header gives no table (position 0 or outside the script)
-  kIndexOutOfRange,     // the entry lies outside the script, or past the entry count
-  kTargetOutOfRange,    // the entry points outside the script
-  kUnterminated,        // a text runs to the end of the script without a NUL byte
+  kNoTable,           // the header gives no table (position 0 or outside the script)
+  kIndexOutOfRange,   // the entry lies outside the script, or past the entry count
+  kTargetOutOfRange,  // the entry points outside the script
+  kUnterminated,      // a text runs to the end of the script without a NUL byte
 };
 const char* DescribeTableLookup(TableLookup result);
 

@@ -136,9 +136,10 @@ void ScriptLayers::ReportBudgetSpent() {
   ++budgetStreak_;
   if (budgetStreak_ == 1 || budgetStreak_ % 100 == 0) {
     CExecScript& current = GetCurrent();
-    LogWarning("script layer %d (%s) used the step budget of this frame at position %d; it goes on next frame "
-               "(%d frames in a row)",
-               layer_, Cp932ToUtf8(current.GetName()).c_str(), current.GetPosition(), budgetStreak_);
+    LogWarning(
+        "script layer %d (%s) used the step budget of this frame at position %d; it goes on next frame "
+        "(%d frames in a row)",
+        layer_, Cp932ToUtf8(current.GetName()).c_str(), current.GetPosition(), budgetStreak_);
   }
 }
 

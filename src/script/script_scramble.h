@@ -13,9 +13,7 @@ constexpr uint32_t kScriptScrambleKey = 0x5A3C96E1u;         // K: key of word 0
 constexpr uint32_t kScriptScrambleKeyStep = 0x2F1B7D43u;     // A: added to the key per word
 constexpr uint32_t kScriptScrambleOffsetStep = 0x61C88647u;  // B: added to the offset per word
 
-constexpr uint32_t ScriptScrambleKey(uint32_t index) {
-  return kScriptScrambleKey + index * kScriptScrambleKeyStep;
-}
+constexpr uint32_t ScriptScrambleKey(uint32_t index) { return kScriptScrambleKey + index * kScriptScrambleKeyStep; }
 
 constexpr uint32_t ScriptScrambleOffset(uint32_t index) { return index * kScriptScrambleOffsetStep; }
 

@@ -25,27 +25,46 @@ std::string Operand(const ScriptImage& image, int position, int length, int word
 
 const char* ControlName(uint32_t code) {
   switch (code) {
-    case kCodeLabel: return "label";
-    case kCodeIf: return "if";
-    case kCodeElseIf: return "else if";
-    case kCodeElse: return "else";
-    case kCodeEndRestart: return "end (restart the control script)";
-    case kCodeReturnScript: return "return from script";
-    case kCodeReturn: return "return";
-    case kCodeCase: return "case";
-    case kCodeCall: return "call sub";
+    case kCodeLabel:
+      return "label";
+    case kCodeIf:
+      return "if";
+    case kCodeElseIf:
+      return "else if";
+    case kCodeElse:
+      return "else";
+    case kCodeEndRestart:
+      return "end (restart the control script)";
+    case kCodeReturnScript:
+      return "return from script";
+    case kCodeReturn:
+      return "return";
+    case kCodeCase:
+      return "case";
+    case kCodeCall:
+      return "call sub";
     case kCodeCallScript:
-    case kCodeCallScriptAlt: return "call script";
-    case kCodeEndTitle: return "end (title)";
-    case kCodeEndScene: return "end of scene";
+    case kCodeCallScriptAlt:
+      return "call script";
+    case kCodeEndTitle:
+      return "end (title)";
+    case kCodeEndScene:
+      return "end of scene";
     case kCodeYield:
-    case kCodeYieldAlt: return "yield";
-    case kCodeLoop: return "loop";
-    case kCodeJumpScript: return "jump to script";
-    case kCodeJump: return "jump";
-    case kCodeBlockStart: return "{";
-    case kCodeBlockEnd: return "}";
-    default: return nullptr;
+    case kCodeYieldAlt:
+      return "yield";
+    case kCodeLoop:
+      return "loop";
+    case kCodeJumpScript:
+      return "jump to script";
+    case kCodeJump:
+      return "jump";
+    case kCodeBlockStart:
+      return "{";
+    case kCodeBlockEnd:
+      return "}";
+    default:
+      return nullptr;
   }
 }
 
@@ -65,7 +84,8 @@ std::string DescribeStatement(const ScriptImage& image, int position) {
       const char* name = ControlName(code);
       if (name == nullptr) return "control " + Hex(code);
       std::string text = name;
-      if (code == kCodeCase || code == kCodeCall || code == kCodeJump) text += " " + Operand(image, position, length, 3);
+      if (code == kCodeCase || code == kCodeCall || code == kCodeJump)
+        text += " " + Operand(image, position, length, 3);
       if (code == kCodeCallScript || code == kCodeCallScriptAlt || code == kCodeJumpScript) {
         const char* scriptName = nullptr;
         if (length > 3 && image.String(image.SignedWord(position + 3), &scriptName) == TableLookup::kOk) {
@@ -79,8 +99,8 @@ std::string DescribeStatement(const ScriptImage& image, int position) {
       return "system call " + std::to_string(static_cast<int32_t>(code)) + " with " +
              Operand(image, position, length, 3) + " arguments";
     case kRecordClassFunction:
-      return "function " + std::to_string(static_cast<int32_t>(code)) + " with " +
-             Operand(image, position, length, 3) + " arguments";
+      return "function " + std::to_string(static_cast<int32_t>(code)) + " with " + Operand(image, position, length, 3) +
+             " arguments";
     case kRecordClassExpression:
       return "expression";
     case kRecordClassMessage:
@@ -90,10 +110,14 @@ std::string DescribeStatement(const ScriptImage& image, int position) {
         case kCodeMessageKind3:
           return "message kind " + std::to_string(code - kCodeMessageKind1 + 1) + " number " +
                  Operand(image, position, length, kMessageNumberWord);
-        case kCodeWait: return "wait " + Operand(image, position, length, 4);
-        case kCodeTransition: return "screen transition";
-        case kCodeChoice: return "choice of " + Operand(image, position, length, 3);
-        default: return "message " + Hex(code);
+        case kCodeWait:
+          return "wait " + Operand(image, position, length, 4);
+        case kCodeTransition:
+          return "screen transition";
+        case kCodeChoice:
+          return "choice of " + Operand(image, position, length, 3);
+        default:
+          return "message " + Hex(code);
       }
     case kRecordClassCommand:
       return "command " + Hex(code);

@@ -11,10 +11,10 @@
 namespace qvx {
 
 struct ScriptTraceEvent {
-  int layer = 0;                  // the interpreter's layer (0 control .. 3 sub-sub; -1 back script)
-  const char* scriptName = "";    // the loaded file name (CP932)
-  int position = 0;               // position of the record
-  int length = 0;                 // its length word
+  int layer = 0;                // the interpreter's layer (0 control .. 3 sub-sub; -1 back script)
+  const char* scriptName = "";  // the loaded file name (CP932)
+  int position = 0;             // position of the record
+  int length = 0;               // its length word
   uint32_t recordClass = 0;
   uint32_t code = 0;
   const ScriptImage* image = nullptr;  // the words, for DescribeStatement

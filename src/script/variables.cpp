@@ -1,22 +1,25 @@
 #include "script/variables.h"
 
+#include "base/random.h"
 #include "persist/system_file.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "script/calendar.h"
-#include "base/random.h"
 
 namespace qvx {
 namespace {
 
 constexpr const char* kSystemNames[] = {
-    "systemyear", "systemmonth", "systemday", "systemhour", "systemminute", "systemsecond", "systemweek",
-    "systemmillisecond", "mode", "direct3d", "pixelshader", "vertexshader", "mousex", "mousey",
-    "trig1", "trig2", "trig3", "click1", "click2", "click3", "wheel", "cgpercent", "scenepercent",
-    "expmode1", "expmode2", "expmode3", "expmode4", "expmode5",
-    "expcheck1", "expcheck2", "expcheck3", "expcheck4", "expcheck5",
-    "rnd", "week", "holiday",
+    "systemyear",   "systemmonth",  "systemday",    "systemhour",
+    "systemminute", "systemsecond", "systemweek",   "systemmillisecond",
+    "mode",         "direct3d",     "pixelshader",  "vertexshader",
+    "mousex",       "mousey",       "trig1",        "trig2",
+    "trig3",        "click1",       "click2",       "click3",
+    "wheel",        "cgpercent",    "scenepercent", "expmode1",
+    "expmode2",     "expmode3",     "expmode4",     "expmode5",
+    "expcheck1",    "expcheck2",    "expcheck3",    "expcheck4",
+    "expcheck5",    "rnd",          "week",         "holiday",
 };
 static_assert(sizeof(kSystemNames) / sizeof(kSystemNames[0]) == static_cast<size_t>(SystemVariable::kCount));
 
@@ -106,29 +109,51 @@ int32_t SystemVariables::Read(int32_t n, const VariableStore& store, const Syste
     return GetWeekday(date, year_ >= 0, year_ >= 0 ? store.Get(year_) : 0);
   };
   switch (which) {
-    case SystemVariable::kYear: return source.LocalTime().year;
-    case SystemVariable::kMonth: return source.LocalTime().month;
-    case SystemVariable::kDay: return source.LocalTime().day;
-    case SystemVariable::kHour: return source.LocalTime().hour;
-    case SystemVariable::kMinute: return source.LocalTime().minute;
-    case SystemVariable::kSecond: return source.LocalTime().second;
-    case SystemVariable::kWeek: return source.LocalTime().weekday;
-    case SystemVariable::kMillisecond: return source.LocalTime().millisecond;
-    case SystemVariable::kMode: return source.CurrentMode();
-    case SystemVariable::kDirect3d: return 2;
+    case SystemVariable::kYear:
+      return source.LocalTime().year;
+    case SystemVariable::kMonth:
+      return source.LocalTime().month;
+    case SystemVariable::kDay:
+      return source.LocalTime().day;
+    case SystemVariable::kHour:
+      return source.LocalTime().hour;
+    case SystemVariable::kMinute:
+      return source.LocalTime().minute;
+    case SystemVariable::kSecond:
+      return source.LocalTime().second;
+    case SystemVariable::kWeek:
+      return source.LocalTime().weekday;
+    case SystemVariable::kMillisecond:
+      return source.LocalTime().millisecond;
+    case SystemVariable::kMode:
+      return source.CurrentMode();
+    case SystemVariable::kDirect3d:
+      return 2;
     case SystemVariable::kPixelShader:
-    case SystemVariable::kVertexShader: return 0;
-    case SystemVariable::kMouseX: return source.MouseX();
-    case SystemVariable::kMouseY: return source.MouseY();
-    case SystemVariable::kTrig1: return source.ButtonHeld(0) ? 1 : 0;
-    case SystemVariable::kTrig2: return source.ButtonHeld(1) ? 1 : 0;
-    case SystemVariable::kTrig3: return source.ButtonHeld(2) ? 1 : 0;
-    case SystemVariable::kClick1: return source.ButtonPressed(0) ? 1 : 0;
-    case SystemVariable::kClick2: return source.ButtonPressed(1) ? 1 : 0;
-    case SystemVariable::kClick3: return source.ButtonPressed(2) ? 1 : 0;
-    case SystemVariable::kWheel: return source.Wheel();
-    case SystemVariable::kCgPercent: return source.PicturePercent();
-    case SystemVariable::kScenePercent: return source.ScenePercent();
+    case SystemVariable::kVertexShader:
+      return 0;
+    case SystemVariable::kMouseX:
+      return source.MouseX();
+    case SystemVariable::kMouseY:
+      return source.MouseY();
+    case SystemVariable::kTrig1:
+      return source.ButtonHeld(0) ? 1 : 0;
+    case SystemVariable::kTrig2:
+      return source.ButtonHeld(1) ? 1 : 0;
+    case SystemVariable::kTrig3:
+      return source.ButtonHeld(2) ? 1 : 0;
+    case SystemVariable::kClick1:
+      return source.ButtonPressed(0) ? 1 : 0;
+    case SystemVariable::kClick2:
+      return source.ButtonPressed(1) ? 1 : 0;
+    case SystemVariable::kClick3:
+      return source.ButtonPressed(2) ? 1 : 0;
+    case SystemVariable::kWheel:
+      return source.Wheel();
+    case SystemVariable::kCgPercent:
+      return source.PicturePercent();
+    case SystemVariable::kScenePercent:
+      return source.ScenePercent();
     case SystemVariable::kExpMode1:
     case SystemVariable::kExpMode2:
     case SystemVariable::kExpMode3:
@@ -141,13 +166,16 @@ int32_t SystemVariables::Read(int32_t n, const VariableStore& store, const Syste
     case SystemVariable::kExpCheck4:
     case SystemVariable::kExpCheck5:
       return source.ConfigValue(400 + static_cast<int>(which) - static_cast<int>(SystemVariable::kExpCheck1));
-    case SystemVariable::kRandom: return RandomBelow10000();
-    case SystemVariable::kDateWeek: return dateWeekday();
+    case SystemVariable::kRandom:
+      return RandomBelow10000();
+    case SystemVariable::kDateWeek:
+      return dateWeekday();
     case SystemVariable::kHoliday: {
       int date = date_ >= 0 ? store.Get(date_) : 0;
       return IsHoliday(date, year_ >= 0, year_ >= 0 ? store.Get(year_) : 0) ? 1 : 0;
     }
-    case SystemVariable::kCount: break;
+    case SystemVariable::kCount:
+      break;
   }
   return store.Get(n);
 }

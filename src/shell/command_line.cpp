@@ -35,9 +35,9 @@ bool ParseLocalTimeOption(const std::string& text, LocalDateTime* out) {
       !ReadDigits(text, 8, 2, &at.day)) {
     return false;
   }
-  if (text.size() == 19 && (text[10] != 'T' || !ReadDigits(text, 11, 2, &at.hour) || text[13] != ':' ||
-                            !ReadDigits(text, 14, 2, &at.minute) || text[16] != ':' ||
-                            !ReadDigits(text, 17, 2, &at.second))) {
+  if (text.size() == 19 &&
+      (text[10] != 'T' || !ReadDigits(text, 11, 2, &at.hour) || text[13] != ':' ||
+       !ReadDigits(text, 14, 2, &at.minute) || text[16] != ':' || !ReadDigits(text, 17, 2, &at.second))) {
     return false;
   }
   if (!IsValidLocalDateTime(at)) return false;
@@ -63,7 +63,9 @@ std::string UsageText() {
          "                 write a JSON summary of the game state when the game ends\n"
          "  --local-time YYYY-MM-DD[THH:MM:SS]\n"
          "                 the local date and time the virtual clock starts at (headless;\n"
-         "                 default " + std::string(defaultTime) + ")\n"
+         "                 default " +
+         std::string(defaultTime) +
+         ")\n"
          "  --trace-script print each script statement as it runs (layer, script, position, what)\n"
          "  --integer-scale\n"
          "                 scale the game screen by whole numbers only\n"
@@ -90,7 +92,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       result.options.headless = true;
     } else if (arg == "--frames") {
       if (i + 1 >= args.size()) return fail("--frames needs a number of frames");
-      if (!ParseCount(args[++i], &result.options.frames)) return fail("--frames needs a positive whole number, not '" + args[i] + "'");
+      if (!ParseCount(args[++i], &result.options.frames))
+        return fail("--frames needs a positive whole number, not '" + args[i] + "'");
     } else if (arg == "--input" || arg == "--shot" || arg == "--dump-state") {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       const std::string& value = args[++i];

@@ -16,10 +16,11 @@ struct CommandLine {
   int64_t frames = 0;  // 0: until the window closes
   bool help = false;
   bool integerScale = false;
-  bool traceScript = false;             // print every statement the interpreters execute            // scale the window by whole numbers only
-  std::string inputFile;                // scripted input (headless)
-  std::vector<std::string> shots;       // "N:PATH.png" (headless)
-  std::string dumpStatePath;            // JSON of the game state, written at exit
+  bool traceScript =
+      false;  // print every statement the interpreters execute            // scale the window by whole numbers only
+  std::string inputFile;                   // scripted input (headless)
+  std::vector<std::string> shots;          // "N:PATH.png" (headless)
+  std::string dumpStatePath;               // JSON of the game state, written at exit
   std::optional<LocalDateTime> localTime;  // the virtual clock's date and time at the start (headless)
 };
 

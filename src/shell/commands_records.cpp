@@ -36,8 +36,8 @@ void CGame::OnFilmCommand(const CommandCall& call) {
 
 void CGame::OnFilmSettingsCommand(const CommandCall& call) {
   const int film = ScriptValueOr(call.Values(), 0, -1);
-  if (film != -1 && fastForward_.on && fastForward_.quiet && fastForward_.stopAtUnseenFilm &&
-      systemFile_ != nullptr && !systemFile_->GetSceneReplayFlag(call.script, film)) {
+  if (film != -1 && fastForward_.on && fastForward_.quiet && fastForward_.stopAtUnseenFilm && systemFile_ != nullptr &&
+      !systemFile_->GetSceneReplayFlag(call.script, film)) {
     fastForward_.quiet = false;
   }
   filmPresentation_ = call.Values().size() >= 3 ? call.Values()[2] : -1;

@@ -13,9 +13,7 @@ void CPrintDebugParam::StepLevel() {
   }
 }
 
-void CPrintDebugParam::MoveRow(int delta) {
-  row_ = ((row_ + delta) % kPageSize + kPageSize) % kPageSize;
-}
+void CPrintDebugParam::MoveRow(int delta) { row_ = ((row_ + delta) % kPageSize + kPageSize) % kPageSize; }
 
 void CPrintDebugParam::MovePage(int delta) {
   int64_t start = static_cast<int64_t>(pageStart_) + static_cast<int64_t>(delta) * kPageSize;

@@ -19,8 +19,8 @@ class CPrintDebugParam {
   // The selected variable is always a valid index 0..999.
   int GetSelected() const { return pageStart_ + row_; }
   int GetPageStart() const { return pageStart_; }
-  void MoveRow(int delta);    // Up/Down: wraps inside the page
-  void MovePage(int delta);   // Page Up/Down: whole pages, wrapping modulo 1000
+  void MoveRow(int delta);   // Up/Down: wraps inside the page
+  void MovePage(int delta);  // Page Up/Down: whole pages, wrapping modulo 1000
   // Left/Right: the selected variable changes by delta (plus 9 with Shift, 99 with Ctrl, signs
   // following delta) through the given accessors.
   void ChangeValue(int delta, bool shift, bool ctrl, const std::function<int(int)>& get,

@@ -1,18 +1,18 @@
 #include "shell/game.h"
 
+#include "effects/effect_system.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/picture_resources.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
+#include "modes/common_general.h"
+#include "modes/mode_registry.h"
+#include "modes/print_message.h"
 #include "persist/system_file.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
-#include "modes/common_general.h"
-#include "modes/mode_registry.h"
-#include "modes/print_message.h"
-#include "effects/effect_system.h"
 #include "shell/game_choice_host.h"
 #include "shell/game_message_host.h"
 
@@ -209,8 +209,8 @@ const MessageModeParts* CGame::GetMessageModeParts() {
   messageModeParts_.host = &parts.host;
   messageModeParts_.choiceHost = &parts.choiceHost;
   messageModeParts_.renderer = &parts.renderer;
-  messageModeParts_.painter = parts.windowPainter ? static_cast<MessageWindowPainter*>(parts.windowPainter.get())
-                                                  : &parts.plainBox;
+  messageModeParts_.painter =
+      parts.windowPainter ? static_cast<MessageWindowPainter*>(parts.windowPainter.get()) : &parts.plainBox;
   messageModeParts_.markup = &parts.markup;
   messageModeParts_.strings = &parts.strings;
   return &messageModeParts_;
@@ -347,7 +347,8 @@ void CGame::ResetPlayState() {
   storedValue55_ = storedValue56_ = 0;
   forcedAuto_ = clicksDisabled_ = skipDisabled_ = menusDisabled_ = 0;
   cutInMode_ = 0;
-  if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) printMessage->SetCutinMode(0);
+  if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage)))
+    printMessage->SetCutinMode(0);
   // The remembered sound-effect channels forget their sounds (a new game does not restart them).
   if (sound_) {
     for (int c = 0; c < SoundChannels::kEffectChannels; ++c) {

@@ -9,23 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "base/input_state.h"
+#include "base/mode_ids.h"
+#include "base/name_list.h"
+#include "effects/effect_layer.h"
+#include "modes/mode_host.h"
+#include "persist/result_file.h"
+#include "persist/system_file.h"
 #include "platform/platform.h"
+#include "script/back_script.h"
+#include "script/scene_table.h"
+#include "script/script_callback.h"
+#include "script/script_layers.h"
+#include "script/variables.h"
 #include "shell/debug_param_display.h"
 #include "shell/frame_skip.h"
 #include "shell/game_loop_client.h"
-#include "base/input_state.h"
-#include "base/mode_ids.h"
-#include "effects/effect_layer.h"
-#include "modes/mode_host.h"
-#include "base/name_list.h"
-#include "script/back_script.h"
-#include "script/script_callback.h"
-#include "script/script_layers.h"
-#include "script/scene_table.h"
-#include "script/variables.h"
 #include "sound/game_sound.h"
-#include "persist/result_file.h"
-#include "persist/system_file.h"
 #include "ui/debug_overlays.h"
 #include "ui/floating_layer_store.h"
 #include "ui/game_mouse.h"
@@ -95,7 +95,9 @@ class CGame : public CGameCallBack,
   bool IsClassDisabled(int id) const { return IsValidModeId(id) && classDisabled_[id]; }
   bool IsProvidedElsewhere(int id) const { return IsValidModeId(id) && providedElsewhere_[id]; }
   // Extension modes: 100 x 32 entries of (mode id x 256 + flags), read and written as one block.
-  const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& GetExtensionTable() const { return extensionTable_; }
+  const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& GetExtensionTable() const {
+    return extensionTable_;
+  }
   // A restored table is checked: entries naming a mode outside 1..99 are dropped (logged).
   void SetExtensionTable(const std::array<int32_t, kModeTableSize * extension::kEntriesPerMode>& table);
   // Installs a mode object (tests and derived games; the built-in modes are created by the game).
@@ -558,7 +560,7 @@ class CGame : public CGameCallBack,
   std::unique_ptr<CGameMouse> gameMouse_;
   std::unique_ptr<CNotice> notice_;
   std::unique_ptr<WindowButtons> windowButtons_;
-  int optionOffVariable_ = -1;  // "optionOffVarName" when "optionOffVarFlag" is set
+  int optionOffVariable_ = -1;       // "optionOffVarName" when "optionOffVarFlag" is set
   int64_t skipFilmClickFrame_ = -1;  // the frame the skip-film button's click was last running
   std::unique_ptr<CFrameRateDisplay> fpsDisplay_;
   std::unique_ptr<CLoadDisplay> loadDisplay_;

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "graphics/screen.h"
-#include "shell/game_message_host.h"
 #include "modes/select_message.h"
 #include "script/variables.h"
 #include "shell/game.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 
@@ -41,8 +41,6 @@ void GameChoiceHost::ContinueScriptWithCase(int result) {
   }
   game_->Resume();
 }
-
-
 
 void HandOverChoice(CGame* game, CCommonSelectMessage* mode, std::span<const int32_t> block) {
   const int64_t words = static_cast<int64_t>(block.size());

@@ -1,9 +1,10 @@
 // Script statements and commands: the one table that routes each code the interpreter hands over to
 // its handler. The statements' codes are those of script_format.h, the commands' codes are the rows
 // of script/command_table.h; the handlers live in the commands_*.cpp file of their family.
+#include "shell/game_commands.h"
+
 #include "script/command_table.h"
 #include "shell/game.h"
-#include "shell/game_commands.h"
 
 namespace qvx {
 

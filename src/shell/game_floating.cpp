@@ -5,8 +5,8 @@
 
 #include "graphics/screen.h"
 #include "platform/log.h"
-#include "shell/game_message_host.h"
 #include "shell/game.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 
@@ -65,8 +65,8 @@ void CGame::DrawMessageCursor() {
 void CGame::DrawGameMouse() {
   // At the pointer, when the pointer is known and on the screen.
   int x = 0, y = 0;
-  if (gameMouse_ && !gameMouseHidden_ && platform_.window && platform_.window->GetCursorPosition(&x, &y) &&
-      x >= 0 && y >= 0 && x < screenWidth_ && y < screenHeight_) {
+  if (gameMouse_ && !gameMouseHidden_ && platform_.window && platform_.window->GetCursorPosition(&x, &y) && x >= 0 &&
+      y >= 0 && x < screenWidth_ && y < screenHeight_) {
     gameMouse_->Draw(x, y, GetGameMouseMode(), true);
   }
   gameMouseHidden_ = false;

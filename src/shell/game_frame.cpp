@@ -1,9 +1,8 @@
 // The frame step: one frame of the game, in a fixed order.
 #include <algorithm>
 
-#include "graphics/picture.h"
-
 #include "effects/effect_system.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "modes/common_general.h"
 #include "platform/log.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "base/input_state.h"
 #include "base/name_list.h"
 #include "graphics/my_font.h"
 #include "graphics/screen.h"
+#include "modes/mode_registry.h"
+#include "modes/print_message.h"
 #include "persist/system_file.h"
 #include "platform/log.h"
-#include "modes/print_message.h"
 #include "shell/game.h"
-#include "base/input_state.h"
-#include "modes/mode_registry.h"
 #include "sound/sound_buffer.h"
 
 namespace qvx {
@@ -188,6 +188,5 @@ GameMessageParts::GameMessageParts(CGame* game) : backlog(ReadBacklogSettings())
 }
 
 GameMessageParts::~GameMessageParts() = default;
-
 
 }  // namespace qvx

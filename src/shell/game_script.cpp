@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "effects/effect_system.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
+#include "modes/common_general.h"
+#include "modes/mode_registry.h"
 #include "persist/system_file.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
@@ -12,9 +15,6 @@
 #include "platform/text_codec.h"
 #include "script/calendar.h"
 #include "script/script_trace.h"
-#include "modes/common_general.h"
-#include "modes/mode_registry.h"
-#include "effects/effect_system.h"
 #include "shell/game.h"
 
 namespace qvx {

@@ -1,10 +1,10 @@
 // The game's sound services: the sound object's setup, system sounds, music and voices for the
 // modes and the message mode, the system parameters by number, and the back script.
+#include "modes/mode_registry.h"
 #include "persist/system_file.h"
 #include "platform/log.h"
-#include "shell/game_message_host.h"
 #include "shell/game.h"
-#include "modes/mode_registry.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 
@@ -66,7 +66,8 @@ void CGame::MarkVoiceHeard(int character) {
 
 const uint32_t* CGame::GetVoiceCutWords() const {
   if (systemFile_ == nullptr) return nullptr;
-  for (int i = 0; i < 32; ++i) voiceCutWords_[i] = static_cast<uint32_t>(systemFile_->GetInt(sysfile::kVoiceCutFlags + 4 * i));
+  for (int i = 0; i < 32; ++i)
+    voiceCutWords_[i] = static_cast<uint32_t>(systemFile_->GetInt(sysfile::kVoiceCutFlags + 4 * i));
   return voiceCutWords_.data();
 }
 

@@ -1,7 +1,7 @@
 // Window messages reaching the game: window-level ones, mouse and keys.
 #include "graphics/screen.h"
-#include "persist/system_file.h"
 #include "modes/common_general.h"
+#include "persist/system_file.h"
 #include "shell/game.h"
 
 namespace qvx {
@@ -39,15 +39,24 @@ void CGame::ToggleFullScreen(bool quiet) {
 bool CGame::IsKeyPressed(int code) const {
   if (keys_.IsPressed(code)) return true;
   switch (code) {
-    case game_key::kPageDown: return keys_.IsPressed(win::VK_NEXT);
-    case game_key::kPageUp: return keys_.IsPressed(win::VK_PRIOR);
-    case game_key::kLeft: return keys_.IsPressed(win::VK_LEFT);
-    case game_key::kRight: return keys_.IsPressed(win::VK_RIGHT);
-    case game_key::kUp: return keys_.IsPressed(win::VK_UP);
-    case game_key::kDown: return keys_.IsPressed(win::VK_DOWN);
-    case game_key::kSpace: return keys_.IsPressed(win::VK_SPACE);
-    case game_key::kEnter: return keys_.IsPressed(win::VK_RETURN);
-    default: return false;
+    case game_key::kPageDown:
+      return keys_.IsPressed(win::VK_NEXT);
+    case game_key::kPageUp:
+      return keys_.IsPressed(win::VK_PRIOR);
+    case game_key::kLeft:
+      return keys_.IsPressed(win::VK_LEFT);
+    case game_key::kRight:
+      return keys_.IsPressed(win::VK_RIGHT);
+    case game_key::kUp:
+      return keys_.IsPressed(win::VK_UP);
+    case game_key::kDown:
+      return keys_.IsPressed(win::VK_DOWN);
+    case game_key::kSpace:
+      return keys_.IsPressed(win::VK_SPACE);
+    case game_key::kEnter:
+      return keys_.IsPressed(win::VK_RETURN);
+    default:
+      return false;
   }
 }
 

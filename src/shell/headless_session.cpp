@@ -111,7 +111,8 @@ std::string HeadlessSession::DescribeState(const CGame& game) {
 
 bool HeadlessSession::WriteState(const CGame& game, const std::string& path) {
   std::string json = DescribeState(game);
-  return WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
+  return WriteFileAtomically(path,
+                             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
 }
 
 }  // namespace qvx

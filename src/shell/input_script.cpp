@@ -43,13 +43,15 @@ int VirtualKeyFromName(const std::string& rawName) {
     int key;
   };
   static const Named kNames[] = {
-      {"enter", win::VK_RETURN},   {"return", win::VK_RETURN},  {"escape", win::VK_ESCAPE}, {"esc", win::VK_ESCAPE},
-      {"space", win::VK_SPACE},    {"tab", win::VK_TAB},        {"backspace", win::VK_BACK}, {"up", win::VK_UP},
-      {"down", win::VK_DOWN},      {"left", win::VK_LEFT},      {"right", win::VK_RIGHT},  {"pageup", win::VK_PRIOR},
-      {"pagedown", win::VK_NEXT},  {"home", win::VK_HOME},      {"end", win::VK_END},      {"insert", win::VK_INSERT},
-      {"delete", win::VK_DELETE},  {"shift", win::VK_SHIFT},    {"ctrl", win::VK_CONTROL}, {"alt", win::VK_MENU},
-      {"nummul", win::VK_MULTIPLY}, {"numadd", win::VK_ADD},    {"numsub", win::VK_SUBTRACT},
-      {"numdiv", win::VK_DIVIDE},  {"numdot", win::VK_DECIMAL},
+      {"enter", win::VK_RETURN},   {"return", win::VK_RETURN},   {"escape", win::VK_ESCAPE},
+      {"esc", win::VK_ESCAPE},     {"space", win::VK_SPACE},     {"tab", win::VK_TAB},
+      {"backspace", win::VK_BACK}, {"up", win::VK_UP},           {"down", win::VK_DOWN},
+      {"left", win::VK_LEFT},      {"right", win::VK_RIGHT},     {"pageup", win::VK_PRIOR},
+      {"pagedown", win::VK_NEXT},  {"home", win::VK_HOME},       {"end", win::VK_END},
+      {"insert", win::VK_INSERT},  {"delete", win::VK_DELETE},   {"shift", win::VK_SHIFT},
+      {"ctrl", win::VK_CONTROL},   {"alt", win::VK_MENU},        {"nummul", win::VK_MULTIPLY},
+      {"numadd", win::VK_ADD},     {"numsub", win::VK_SUBTRACT}, {"numdiv", win::VK_DIVIDE},
+      {"numdot", win::VK_DECIMAL},
   };
   for (const Named& n : kNames) {
     if (name == n.name) return n.key;
@@ -111,7 +113,7 @@ InputScript ParseInputScript(const std::string& text) {
       if (!needPoint(1)) return fail(verb + " needs X Y and an optional button");
       action.button = ButtonFromName(args.size() > 2 ? args[2] : "");
       if (action.button < 0) return fail("the button is left, right or middle");
-      action.kind = verb == "click" ? InputAction::Kind::kClick
+      action.kind = verb == "click"   ? InputAction::Kind::kClick
                     : verb == "press" ? InputAction::Kind::kPress
                                       : InputAction::Kind::kRelease;
     } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
@@ -122,7 +124,7 @@ InputScript ParseInputScript(const std::string& text) {
       } else {
         action.key = VirtualKeyFromName(args[0]);
         if (action.key < 0) return fail("unknown key name '" + args[0] + "'");
-        action.kind = verb == "key" ? InputAction::Kind::kKey
+        action.kind = verb == "key"       ? InputAction::Kind::kKey
                       : verb == "keydown" ? InputAction::Kind::kKeyDown
                                           : InputAction::Kind::kKeyUp;
       }

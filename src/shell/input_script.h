@@ -25,8 +25,8 @@ struct InputAction {
   Kind kind = Kind::kMove;
   int x = 0;
   int y = 0;
-  int button = 0;   // 0 left, 1 right, 2 middle
-  int key = 0;      // virtual-key code
+  int button = 0;  // 0 left, 1 right, 2 middle
+  int key = 0;     // virtual-key code
   int steps = 0;
   std::string text;  // CP932
 };

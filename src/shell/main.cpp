@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
-  std::unique_ptr<qvx::Platform> platform =
-      options.headless ? qvx::CreateHeadlessPlatform() : qvx::CreateSdlPlatform();
+  std::unique_ptr<qvx::Platform> platform = options.headless ? qvx::CreateHeadlessPlatform() : qvx::CreateSdlPlatform();
   if (!platform) {
     std::fprintf(stderr, "qvx: no display could be opened; use --headless to run without one\n");
     return kExitFailure;

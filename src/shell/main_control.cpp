@@ -2,12 +2,12 @@
 
 #include <ctime>
 
+#include "base/random.h"
 #include "persist/save_folder.h"
 #include "persist/system_file.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
-#include "base/random.h"
 
 namespace qvx {
 namespace {
@@ -87,8 +87,7 @@ std::string PictureListName(int n) {
   return name;
 }
 
-CMainControl::CMainControl(Platform& platform, MainControlOptions options)
-    : platform_(platform), options_(options) {
+CMainControl::CMainControl(Platform& platform, MainControlOptions options) : platform_(platform), options_(options) {
   // The two start-up lists; a missing one leaves every key at its default.
   mainList_.Load("init\\mainControl.xtx");
   gameList_.Load("init\\game.xtx");
@@ -177,8 +176,8 @@ bool CMainControl::ReportFailedCheck(const std::string& message, const std::stri
     ShowMessageBox(message, title, MessageBoxButtons::kOk, MessageBoxIcon::kWarning);
     return true;
   }
-  MessageBoxAnswer answer = ShowMessageBox(message, title, MessageBoxButtons::kYesNo, MessageBoxIcon::kWarning,
-                                           MessageBoxAnswer::kNo);
+  MessageBoxAnswer answer =
+      ShowMessageBox(message, title, MessageBoxButtons::kYesNo, MessageBoxIcon::kWarning, MessageBoxAnswer::kNo);
   return answer == MessageBoxAnswer::kYes;
 }
 
@@ -187,10 +186,10 @@ bool CMainControl::CheckEnvironment() {
 
   // Processor.
   if (!ProcessorHasMmx()) {
-    std::string message = MainString(
-        "mmxErrorMessage",
-        Cp932FromUtf8Literal("MMX機能が無いと判断されました\nこのマシンではプレイできないと思われます\n"
-                             "ゲームを中止することをお勧めします"));
+    std::string message =
+        MainString("mmxErrorMessage",
+                   Cp932FromUtf8Literal("MMX機能が無いと判断されました\nこのマシンではプレイできないと思われます\n"
+                                        "ゲームを中止することをお勧めします"));
     std::string title = MainString("mmxErrorTitle", Cp932FromUtf8Literal("警告"));
     if (ReportFailedCheck(message, title, MainInt("mmxErrorMustAbortFlag", 0) != 0)) return false;
   }
@@ -266,8 +265,8 @@ bool CMainControl::CreateMainWindow() {
     systemFile_->GetWindowPosition(&spec.x, &spec.y);
     int outerWidth = windowSizeX_ + 2 * display.frameWidth;
     int outerHeight = windowSizeY_ + 2 * display.frameHeight + display.captionHeight;
-    ClampWindowPosition(&spec.x, &spec.y, outerWidth, outerHeight, windowSizeX_, windowSizeY_,
-                        virtualScreen_.width, virtualScreen_.height);
+    ClampWindowPosition(&spec.x, &spec.y, outerWidth, outerHeight, windowSizeX_, windowSizeY_, virtualScreen_.width,
+                        virtualScreen_.height);
   }
   if (!platform_.window->Create(spec)) {
     LogError("the main window could not be created");

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "base/name_list.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "shell/frame_pacer.h"
 #include "shell/game_loop_client.h"
-#include "base/name_list.h"
 
 namespace qvx {
 

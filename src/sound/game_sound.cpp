@@ -1,7 +1,7 @@
 #include "sound/game_sound.h"
 
-#include "persist/system_file.h"
 #include "base/name_list.h"
+#include "persist/system_file.h"
 
 namespace qvx {
 
@@ -22,7 +22,8 @@ void GameSound::Setup(const GameSoundLists& lists) {
   MusicOptions musicOptions = ReadMusicOptions(lists.gameList);
 
   system_.Set3D(settings_.use3D);
-  if (settings_.primaryFormatSet) system_.SetPrimaryFormat(settings_.channels, settings_.sampleRate, settings_.bitsPerSample);
+  if (settings_.primaryFormatSet)
+    system_.SetPrimaryFormat(settings_.channels, settings_.sampleRate, settings_.bitsPerSample);
   system_.CreateDevice(false);
   music_ = std::make_unique<CMusicPlayer>(system_.GetDevice(), clock_, threading_);
   music_->SetDefaultFades(musicOptions.defaultFadeIn, musicOptions.defaultFadeOut);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "persist/system_file.h"
 #include "base/name_list.h"
+#include "persist/system_file.h"
 #include "sound/volume_settings.h"
 
 namespace qvx {
@@ -27,7 +27,10 @@ MusicOptions ReadMusicOptions(const CNameList* gameList) {
 
 MusicControl::MusicControl(CMusicPlayer* player, SoundHost* host, CCommonSystemFile* systemFile,
                            const CNameList* musicList, const MusicOptions& options)
-    : player_(player), host_(host), systemFile_(systemFile), musicList_(options.noBgm ? nullptr : musicList),
+    : player_(player),
+      host_(host),
+      systemFile_(systemFile),
+      musicList_(options.noBgm ? nullptr : musicList),
       options_(options) {}
 
 const char* MusicControl::MusicName(int number) const {

@@ -18,7 +18,7 @@ struct MusicOptions {
   bool mustSetMusic = true;  // "mustSetMusicFlag": the script's music is counted even while fast-forwarding
   int defaultFadeIn = CMusicPlayer::kDefaultFadeIn;    // "defaultMusicFadeInTime"
   int defaultFadeOut = CMusicPlayer::kDefaultFadeOut;  // "defaultMusicFadeOutTime"
-  bool noBgm = false;        // "noBGMFlag": the music list is not read
+  bool noBgm = false;                                  // "noBGMFlag": the music list is not read
 };
 
 MusicOptions ReadMusicOptions(const CNameList* gameList);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/log.h"
 #include "base/name_list.h"
+#include "platform/log.h"
 
 namespace qvx {
 namespace {
@@ -59,7 +59,8 @@ const char* CMusicList::Next() {
       ++position_;
       int64_t count = 0;
       int digits = 0;
-      while (position_ < text_.size() && digits < kMaxCountDigits && text_[position_] >= '0' && text_[position_] <= '9') {
+      while (position_ < text_.size() && digits < kMaxCountDigits && text_[position_] >= '0' &&
+             text_[position_] <= '9') {
         count = count * 10 + (text_[position_] - '0');
         ++position_;
         ++digits;

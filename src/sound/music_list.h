@@ -28,9 +28,9 @@ class CMusicList {
 
  private:
   struct Group {
-    int64_t remaining = 0;  // passes still to play after this one; 0 without end
-    size_t start = 0;       // text position just after "[N:"
-    bool gaveEntry = false; // this pass named an entry (a group without entries never repeats)
+    int64_t remaining = 0;   // passes still to play after this one; 0 without end
+    size_t start = 0;        // text position just after "[N:"
+    bool gaveEntry = false;  // this pass named an entry (a group without entries never repeats)
   };
   std::string text_;
   size_t position_ = 0;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <span>
 
-#include "platform/log.h"
 #include "base/name_list.h"
+#include "platform/log.h"
 
 namespace qvx {
 namespace {
@@ -419,7 +419,8 @@ size_t CMusicStream::Fill(int half) {
   size_t result = std::min(stagingLevel_, kHalfBytes);
   if (stagingLevel_ < kHalfBytes) std::memset(staging_.data() + stagingLevel_, 0, kHalfBytes - stagingLevel_);
   ring_->Write(static_cast<size_t>(half) * kHalfBytes, std::span<const uint8_t>(staging_.data(), kHalfBytes));
-  if (spectrumEnabled_) std::memcpy(mirror_.data() + static_cast<size_t>(half) * kHalfBytes, staging_.data(), kHalfBytes);
+  if (spectrumEnabled_)
+    std::memcpy(mirror_.data() + static_cast<size_t>(half) * kHalfBytes, staging_.data(), kHalfBytes);
   if (stagingLevel_ > kHalfBytes) {
     std::memmove(staging_.data(), staging_.data() + kHalfBytes, stagingLevel_ - kHalfBytes);
     stagingLevel_ -= kHalfBytes;

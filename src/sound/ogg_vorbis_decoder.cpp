@@ -47,7 +47,7 @@ inline int16_t ToSample(float value) {
   float scaled = value * 32767.0f;
   if (scaled >= 32767.0f) return 32767;
   if (scaled <= -32768.0f) return -32768;
-  if (scaled != scaled) return 0;  // NaN from a damaged stream
+  if (scaled != scaled) return 0;       // NaN from a damaged stream
   return static_cast<int16_t>(scaled);  // truncates toward zero
 }
 
@@ -82,7 +82,8 @@ bool OggVorbisReader::Open(Source source) {
   size_t firstBytes = 0;
   for (;;) {
     char* buffer = ogg_sync_buffer(&s.sync, static_cast<long>(kReadBytes));
-    size_t bytes = buffer == nullptr ? 0 : std::min(s.source(reinterpret_cast<uint8_t*>(buffer), kReadBytes), kReadBytes);
+    size_t bytes =
+        buffer == nullptr ? 0 : std::min(s.source(reinterpret_cast<uint8_t*>(buffer), kReadBytes), kReadBytes);
     ogg_sync_wrote(&s.sync, static_cast<long>(bytes));
     firstBytes += bytes;
     int result = ogg_sync_pageout(&s.sync, &page);

@@ -50,9 +50,9 @@ class OggVorbisReader {
 class COggMemoryDecoder {
  public:
   struct Result {
-    bool ok = false;     // headers read; the bytes below may still be 0
-    size_t bytes = 0;    // PCM bytes written at the offset
-    bool cut = false;    // the stream held more than maxBytes
+    bool ok = false;   // headers read; the bytes below may still be 0
+    size_t bytes = 0;  // PCM bytes written at the offset
+    bool cut = false;  // the stream held more than maxBytes
     int channels = 0;
     int sampleRate = 0;
   };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/name_list.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
-#include "base/name_list.h"
 #include "sound/sound_volume.h"
 
 namespace qvx {
@@ -52,7 +52,8 @@ void SoundChannels::Create(const CNameList* effectList, const CNameList* systemS
   systemSoundList_ = systemSoundList;
   AudioDevice* device = system_ != nullptr ? system_->GetDevice() : nullptr;
   for (int i = 0; i < kSystemSlots; ++i) systemSlots_.push_back(std::make_unique<CSoundBuffer>(device, false));
-  for (int i = 0; i < kVoiceChannels; ++i) voiceSlots_.push_back(std::make_unique<CSoundBuffer>(device, kVoiceSlot3D[i]));
+  for (int i = 0; i < kVoiceChannels; ++i)
+    voiceSlots_.push_back(std::make_unique<CSoundBuffer>(device, kVoiceSlot3D[i]));
   for (int i = 0; i < kEffectChannels; ++i) {
     effectSlots_.push_back(std::make_unique<CSoundBuffer>(device, i >= kFirst3DEffect));
   }
@@ -180,7 +181,8 @@ void SoundChannels::PlayEffectChannel(int channel) {
   if (channel < 0 || channel >= kEffectChannels || effectSlots_.empty()) return;
   if (!host_->IsSoundKindOn(SoundKind::kSound)) return;
   const SoundChannelRecord& record = effectRecords_[static_cast<size_t>(channel)];
-  int volume = ClampVolume(int64_t{host_->GetSoundKindVolume(SoundKind::kSound)} + record[SoundChannelRecord::kVolumeOffset]);
+  int volume =
+      ClampVolume(int64_t{host_->GetSoundKindVolume(SoundKind::kSound)} + record[SoundChannelRecord::kVolumeOffset]);
   int number = record[SoundChannelRecord::kNumber];
   if (effectList_ == nullptr || number < 0 || 2 * int64_t{number} >= effectList_->GetCount()) {
     LogWarning("sound effect %d is not in the sound effect list", number);
@@ -190,10 +192,12 @@ void SoundChannels::PlayEffectChannel(int channel) {
   CSoundBuffer* slot = effectSlots_[static_cast<size_t>(channel)].get();
   slot->Stop();
   if (!CreateFromWave(slot, *sharedWave_)) return;
-  slot->SetPosition(record[SoundChannelRecord::kPositionX] * kTenth, record[SoundChannelRecord::kPositionX + 1] * kTenth,
+  slot->SetPosition(record[SoundChannelRecord::kPositionX] * kTenth,
+                    record[SoundChannelRecord::kPositionX + 1] * kTenth,
                     record[SoundChannelRecord::kPositionX + 2] * kTenth);
   if (record[SoundChannelRecord::kVelocityFlag] > 0) {
-    slot->SetVelocity(record[SoundChannelRecord::kVelocityX] * kTenth, record[SoundChannelRecord::kVelocityX + 1] * kTenth,
+    slot->SetVelocity(record[SoundChannelRecord::kVelocityX] * kTenth,
+                      record[SoundChannelRecord::kVelocityX + 1] * kTenth,
                       record[SoundChannelRecord::kVelocityX + 2] * kTenth);
   }
   slot->SetVolume(volume);
@@ -230,15 +234,18 @@ SoundChannelRecord* SoundChannels::GetVoiceRecord(int channel) {
   return channel >= 0 && channel < kVoiceChannels ? &voiceRecords_[static_cast<size_t>(channel)] : nullptr;
 }
 CSoundBuffer* SoundChannels::GetEffectSlot(int channel) {
-  return channel >= 0 && channel < static_cast<int>(effectSlots_.size()) ? effectSlots_[static_cast<size_t>(channel)].get()
-                                                                          : nullptr;
+  return channel >= 0 && channel < static_cast<int>(effectSlots_.size())
+             ? effectSlots_[static_cast<size_t>(channel)].get()
+             : nullptr;
 }
 CSoundBuffer* SoundChannels::GetVoiceSlot(int channel) {
-  return channel >= 0 && channel < static_cast<int>(voiceSlots_.size()) ? voiceSlots_[static_cast<size_t>(channel)].get()
-                                                                         : nullptr;
+  return channel >= 0 && channel < static_cast<int>(voiceSlots_.size())
+             ? voiceSlots_[static_cast<size_t>(channel)].get()
+             : nullptr;
 }
 CSoundBuffer* SoundChannels::GetSystemSlot(int slot) {
-  return slot >= 0 && slot < static_cast<int>(systemSlots_.size()) ? systemSlots_[static_cast<size_t>(slot)].get() : nullptr;
+  return slot >= 0 && slot < static_cast<int>(systemSlots_.size()) ? systemSlots_[static_cast<size_t>(slot)].get()
+                                                                   : nullptr;
 }
 
 }  // namespace qvx

@@ -2,10 +2,10 @@
 // from its character's pack, replaying a voice by name, and the player's voice cuts.
 #include <algorithm>
 
-#include "platform/log.h"
-#include "platform/text_codec.h"
-#include "platform/message_box.h"
 #include "base/name_list.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
 #include "sound/sound_channels.h"
 #include "sound/sound_volume.h"
 #include "sound/voice_table.h"
@@ -111,10 +111,12 @@ bool SoundChannels::PlayVoiceChannel(int channel) {
   }
   voiceLength_ = sharedWave_->GetLengthMs();
   if (!CreateFromWave(slot, *sharedWave_)) return true;
-  slot->SetPosition(record[SoundChannelRecord::kPositionX] * kTenth, record[SoundChannelRecord::kPositionX + 1] * kTenth,
+  slot->SetPosition(record[SoundChannelRecord::kPositionX] * kTenth,
+                    record[SoundChannelRecord::kPositionX + 1] * kTenth,
                     record[SoundChannelRecord::kPositionX + 2] * kTenth);
   if (record[SoundChannelRecord::kVelocityFlag] > 0) {
-    slot->SetVelocity(record[SoundChannelRecord::kVelocityX] * kTenth, record[SoundChannelRecord::kVelocityX + 1] * kTenth,
+    slot->SetVelocity(record[SoundChannelRecord::kVelocityX] * kTenth,
+                      record[SoundChannelRecord::kVelocityX + 1] * kTenth,
                       record[SoundChannelRecord::kVelocityX + 2] * kTenth);
   }
   SoundKind kind = IsMessageVoiceChannel(channel) ? SoundKind::kVoice : SoundKind::kSoundVoice;

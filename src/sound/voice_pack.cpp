@@ -1,9 +1,9 @@
 #include "sound/voice_pack.h"
-#include "platform/text_codec.h"
 
 #include <cstdint>
 #include <utility>
 
+#include "platform/text_codec.h"
 #include "sound/voice_table.h"
 
 namespace qvx {
@@ -53,7 +53,8 @@ bool BuildVoicePack(const std::vector<VoiceEntry>& voices, VoicePack* out, std::
   VoicePack result;
   result.table = WriteVoiceTable(entries);
   result.pack.reserve(static_cast<size_t>(offset));
-  for (const VoiceEntry& voice : voices) result.pack.insert(result.pack.end(), voice.container.begin(), voice.container.end());
+  for (const VoiceEntry& voice : voices)
+    result.pack.insert(result.pack.end(), voice.container.begin(), voice.container.end());
   *out = std::move(result);
   return true;
 }

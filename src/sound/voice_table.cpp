@@ -1,5 +1,4 @@
 #include "sound/voice_table.h"
-#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
+#include "platform/text_codec.h"
 #include "sound/vaw_format.h"
 
 namespace qvx {

@@ -1,7 +1,7 @@
 #include "sound/volume_settings.h"
 
-#include "persist/system_file.h"
 #include "base/name_list.h"
+#include "persist/system_file.h"
 
 namespace qvx {
 namespace {

@@ -27,7 +27,7 @@ class CNameList;
 struct VolumeOptions {
   int movieVolumeNotUse = 0;
   int soundVoiceVolumeNotUse = 1;
-  int extraFirstCount = 0;   // the configuration screen's extra settings of each kind
+  int extraFirstCount = 0;  // the configuration screen's extra settings of each kind
   int extraSecondCount = 0;
 };
 

@@ -1,5 +1,4 @@
 #include "sound/wave_buffer.h"
-#include "platform/text_codec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +6,10 @@
 #include <new>
 #include <optional>
 
+#include "base/name_list.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
-#include "base/name_list.h"
+#include "platform/text_codec.h"
 #include "sound/ogg_vorbis_decoder.h"
 #include "sound/voice_table.h"
 
@@ -237,7 +237,8 @@ bool CWaveBuffer::LoadParsed(std::span<const uint8_t> entry, const VawHeader& he
 
 std::vector<uint8_t> CWaveBuffer::GetWavFile() const {
   std::vector<uint8_t> out = WriteWaveHeader(format_, static_cast<uint32_t>(sampleBytes_));
-  if (sampleBytes_ > 0) out.insert(out.end(), image_.data() + samplesOffset_, image_.data() + samplesOffset_ + sampleBytes_);
+  if (sampleBytes_ > 0)
+    out.insert(out.end(), image_.data() + samplesOffset_, image_.data() + samplesOffset_ + sampleBytes_);
   return out;
 }
 

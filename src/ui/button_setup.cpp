@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdint>
 
-#include "platform/log.h"
 #include "base/name_list.h"
+#include "platform/log.h"
 
 namespace qvx {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/input_state.h"
 #include "graphics/picture.h"
 #include "graphics/picture_tables.h"
 #include "graphics/screen.h"
-#include "base/input_state.h"
 #include "ui/button_code.h"
 
 namespace qvx {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/name_list.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "platform/log.h"
-#include "base/name_list.h"
 
 namespace qvx {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/random.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "platform/log.h"
-#include "base/random.h"
 #include "ui/pattern_animation.h"
 
 namespace qvx {

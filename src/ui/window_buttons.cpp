@@ -1,8 +1,8 @@
 #include "ui/window_buttons.h"
 
+#include "base/name_list.h"
 #include "graphics/picture.h"
 #include "platform/log.h"
-#include "base/name_list.h"
 #include "ui/button_code.h"
 
 namespace qvx {

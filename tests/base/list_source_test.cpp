@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_codec.h"
 #include "base/name_list.h"
+#include "platform/text_codec.h"
 
 namespace qvx {
 namespace {
@@ -33,7 +33,10 @@ TEST(ListSource, ConvertsToCp932BytesTheEngineReads) {
 }
 
 TEST(ListSource, SkipsByteOrderMark) {
-  ListSourceResult result = ConvertListSource("\xEF\xBB\xBF" "a b", false);
+  ListSourceResult result = ConvertListSource(
+      "\xEF\xBB\xBF"
+      "a b",
+      false);
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(result.bytes, "a b");
 }

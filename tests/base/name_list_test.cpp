@@ -56,10 +56,10 @@ struct TokeniseCase {
 };
 
 TEST(NameListTokeniser, SplitsLikeTheEngineReadsLists) {
-  const std::string so = "\x83\x5c";    // ソ: trail byte is '\'
-  const std::string hyo = "\x95\x5c";   // 表
-  const std::string a = "\x83\x41";     // ア: trail byte is 'A'
-  const std::string sp = "\x81\x40";    // ideographic space: not a separator
+  const std::string so = "\x83\x5c";   // ソ: trail byte is '\'
+  const std::string hyo = "\x95\x5c";  // 表
+  const std::string a = "\x83\x41";    // ア: trail byte is 'A'
+  const std::string sp = "\x81\x40";   // ideographic space: not a separator
   const std::vector<TokeniseCase> cases = {
       {"empty", "", {}},
       {"only white space", " \t\r\n  ", {}},

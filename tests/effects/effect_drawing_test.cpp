@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "effects/effect_system.h"
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -52,10 +52,10 @@ TEST_F(EffectDrawingTest, TranslucentLayerClampsItsPercentage) {
     uint32_t key;     // the picture's top-left (colour key) pixel
   };
   const Case cases[] = {
-      {5, 50, 0x9F9F9F, 0x404040},    // (255 x 128 + 64 x 128) >> 8; the key pixel is skipped
-      {5, 150, 0xFFFFFF, 0x404040},   // above 100: as 100
-      {5, -20, 0x404040, 0x404040},   // below 0: as 0, never a negative weight
-      {2, 100, 0xFFFFFF, 0x000000},   // an opaque layer draws every pixel, the key too
+      {5, 50, 0x9F9F9F, 0x404040},   // (255 x 128 + 64 x 128) >> 8; the key pixel is skipped
+      {5, 150, 0xFFFFFF, 0x404040},  // above 100: as 100
+      {5, -20, 0x404040, 0x404040},  // below 0: as 0, never a negative weight
+      {2, 100, 0xFFFFFF, 0x000000},  // an opaque layer draws every pixel, the key too
   };
   for (const Case& c : cases) {
     system_->ResetLayer(5);

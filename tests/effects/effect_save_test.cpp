@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "effects/effect_system.h"
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace qvx {

@@ -8,8 +8,8 @@
 #include <climits>
 #include <vector>
 
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -212,10 +212,8 @@ TEST_F(EffectSystemTest, RedrawOnlyWhileSomethingMoves) {
     bool expectFull;
   };
   const Case cases[] = {
-      {"static background", 0, false, false},
-      {"a fill", 54, false, false},
-      {"a hidden buffer", 66, false, false},
-      {"a fade", 10, false, true},
+      {"static background", 0, false, false}, {"a fill", 54, false, false},
+      {"a hidden buffer", 66, false, false},  {"a fade", 10, false, true},
       {"a move pending", 0, true, true},
   };
   for (const Case& c : cases) {
@@ -300,7 +298,7 @@ TEST_F(EffectSystemTest, LightAddsAndSaturates) {
   const int32_t params[] = {4, 32, 32, 300};  // blue asks for more than 255: saturates
   ASSERT_EQ(system_->SetLayerEffect(7, 20, 4, params), 1);
   system_->GetLayer(7)[layer_word::kCounter] = 2;  // half way
-  system_->DrawLayers(0, 1);                        // no opaque layer: black first, then + (16, 16, 150)
+  system_->DrawLayers(0, 1);                       // no opaque layer: black first, then + (16, 16, 150)
   EXPECT_EQ(At(3, 3), 0x101096u);
   // Over a background at the end of the effect: green and blue saturate at 255.
   system_->GetLayer(7)[layer_word::kCounter] = 4;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -36,7 +36,8 @@ class BlitterClip : public ::testing::Test {
 // A picture whose pixels, mask and colour key give every rule something to do.
 void Paint(CPicture* p, bool withMask) {
   for (int i = 0; i < kPicW * kPicH; ++i) {
-    p->GetPixels()[i] = i == 0 ? 0x00FF00FFu : 0x00102030u * static_cast<uint32_t>(i % 7 + 1) + static_cast<uint32_t>(i);
+    p->GetPixels()[i] =
+        i == 0 ? 0x00FF00FFu : 0x00102030u * static_cast<uint32_t>(i % 7 + 1) + static_cast<uint32_t>(i);
     if (withMask) p->GetMask()[i] = static_cast<uint8_t>(i % 5 == 0 ? 0 : (i % 5 == 1 ? 255 : 40 * (i % 5)));
   }
   if (withMask) p->GetMask()[0] = 0;
@@ -68,7 +69,9 @@ const std::vector<EntryPoint>& EntryPoints() {
       {"StretchPut", true,
        [](CPicture& p, int x, int y) { return p.StretchPut(x, y, kPicW, kPicH, 0, 0, kPicW, kPicH, 100, true); }},
       {"StretchPut mirrored", false,
-       [](CPicture& p, int x, int y) { return p.StretchPut(x, y, kPicW, kPicH, kPicW - 1, 0, -kPicW, kPicH, 100, false); }},
+       [](CPicture& p, int x, int y) {
+         return p.StretchPut(x, y, kPicW, kPicH, kPicW - 1, 0, -kPicW, kPicH, 100, false);
+       }},
   };
   return all;
 }
@@ -79,8 +82,12 @@ TEST_F(BlitterClip, EveryEdgeShowsTheVisiblePartOfTheWholeDrawing) {
     int x, y;
   };
   const Place places[] = {
-      {"left", -3, 10},       {"top", 12, -2},          {"right", kScreenW - 2, 10}, {"bottom", 12, kScreenH - 1},
-      {"top-left", -5, -3},   {"bottom-right", kScreenW - 1, kScreenH - 3},
+      {"left", -3, 10},
+      {"top", 12, -2},
+      {"right", kScreenW - 2, 10},
+      {"bottom", 12, kScreenH - 1},
+      {"top-left", -5, -3},
+      {"bottom-right", kScreenW - 1, kScreenH - 3},
   };
   constexpr int kInsideX = 17, kInsideY = 12;
   for (const EntryPoint& entry : EntryPoints()) {
@@ -107,9 +114,10 @@ TEST_F(BlitterClip, EveryEdgeShowsTheVisiblePartOfTheWholeDrawing) {
       }
     }
     // Entirely outside on every side: nothing drawn.
-    for (const Place& away : {Place{"far left", -kPicW, 3}, Place{"far top", 3, -kPicH}, Place{"far right", kScreenW, 3},
-                              Place{"far bottom", 3, kScreenH}, Place{"huge", INT_MAX - 2, INT_MAX - 2},
-                              Place{"huge negative", INT_MIN + 1, INT_MIN + 1}}) {
+    for (const Place& away :
+         {Place{"far left", -kPicW, 3}, Place{"far top", 3, -kPicH}, Place{"far right", kScreenW, 3},
+          Place{"far bottom", 3, kScreenH}, Place{"huge", INT_MAX - 2, INT_MAX - 2},
+          Place{"huge negative", INT_MIN + 1, INT_MIN + 1}}) {
       SCOPED_TRACE(away.name);
       Ground();
       EXPECT_EQ(entry.draw(picture, away.x, away.y), 0);

@@ -11,8 +11,8 @@
 
 #include "graphics/all_picture.h"
 #include "graphics/dwq_format.h"
-#include "graphics/picture.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 
 namespace qvx {
@@ -49,9 +49,9 @@ using DrawCall = std::function<int(CPicture&)>;
 
 struct PixelCase {
   const char* name;
-  DrawCall draw;       // draws source pixel (1, 0) at screen (3, 4)
+  DrawCall draw;  // draws source pixel (1, 0) at screen (3, 4)
   uint32_t source;
-  int mask;            // -1: the picture has no mask
+  int mask;  // -1: the picture has no mask
   uint32_t ground;
   uint32_t expected;
 };
@@ -329,9 +329,9 @@ TEST_F(BlitterRules, WholeScreenFades) {
 
 TEST(BlitterFamily, PublishedWithTheScreenAndWithdrawnAtShutdown) {
   auto all = [](const PictureBlitters& b) {
-    return std::vector<const void*>{b.grey,     b.trans,       b.trans0,  b.transKey,   b.transMask, b.mask,
-                                    b.colorKey, b.opaque,      b.colorKey256, b.opaque256, b.shape, b.add,
-                                    b.stretch,  b.colorAdd,    b.changeTrans, b.overlap, b.yuvChange};
+    return std::vector<const void*>{b.grey,     b.trans,    b.trans0,      b.transKey,  b.transMask, b.mask,
+                                    b.colorKey, b.opaque,   b.colorKey256, b.opaque256, b.shape,     b.add,
+                                    b.stretch,  b.colorAdd, b.changeTrans, b.overlap,   b.yuvChange};
   };
   ASSERT_TRUE(InitGraphics(8, 8));
   for (const void* b : all(GetPictureBlitters())) EXPECT_NE(b, nullptr);

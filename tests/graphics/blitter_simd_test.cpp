@@ -19,20 +19,28 @@ struct KernelCase {
 };
 
 const KernelCase kKernels[] = {
-    {"opaque", &BlitRowKernels::opaque},     {"colour key", &BlitRowKernels::colorKey},
-    {"mask", &BlitRowKernels::mask},         {"translucent", &BlitRowKernels::trans},
-    {"translucent key", &BlitRowKernels::transKey}, {"translucent mask", &BlitRowKernels::transMask},
-    {"additive", &BlitRowKernels::add},      {"weighted", &BlitRowKernels::weighted},
+    {"opaque", &BlitRowKernels::opaque},
+    {"colour key", &BlitRowKernels::colorKey},
+    {"mask", &BlitRowKernels::mask},
+    {"translucent", &BlitRowKernels::trans},
+    {"translucent key", &BlitRowKernels::transKey},
+    {"translucent mask", &BlitRowKernels::transMask},
+    {"additive", &BlitRowKernels::add},
+    {"weighted", &BlitRowKernels::weighted},
     {"fade", &BlitRowKernels::fade},
 };
 
 // Mask bytes in runs, so that whole groups of four or sixteen are 0 or 255 as often as mixed.
 uint8_t MaskByte(std::mt19937& rng, int run) {
   switch (run % 4) {
-    case 0: return 0;
-    case 1: return 255;
-    case 2: return static_cast<uint8_t>(rng() % 3 == 0 ? 0 : (rng() % 2 ? 255 : rng() % 256));
-    default: return static_cast<uint8_t>(rng() % 256);
+    case 0:
+      return 0;
+    case 1:
+      return 255;
+    case 2:
+      return static_cast<uint8_t>(rng() % 3 == 0 ? 0 : (rng() % 2 ? 255 : rng() % 256));
+    default:
+      return static_cast<uint8_t>(rng() % 256);
   }
 }
 
@@ -92,9 +100,9 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
           a.dst = got.data() + offset;
           (fast.*(k.kernel))(a);
           for (size_t i = 0; i < total; ++i) {
-            ASSERT_EQ(got[i], expected[i]) << "width " << width << " offset " << offset << " e " << a.e << " at "
-                                           << i << " src " << std::hex << src[i] << " ground " << ground[i]
-                                           << " mask " << int{mask[i]} << " weight " << weights[i];
+            ASSERT_EQ(got[i], expected[i])
+                << "width " << width << " offset " << offset << " e " << a.e << " at " << i << " src " << std::hex
+                << src[i] << " ground " << ground[i] << " mask " << int{mask[i]} << " weight " << weights[i];
           }
           for (int i = 0; i < offset; ++i) ASSERT_EQ(got[i], ground[i]) << "written before the row";
           for (size_t i = static_cast<size_t>(offset + width); i < total; ++i) {

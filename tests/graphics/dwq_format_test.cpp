@@ -1,12 +1,12 @@
 // The .dwq format pieces: header layout, row coding (round trip over random rows, runs that must
 // stay inside their row), and the valid rectangle computed from a mask.
+#include "graphics/dwq_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
-
-#include "graphics/dwq_format.h"
 
 namespace qvx {
 namespace {
@@ -64,7 +64,8 @@ TEST(DwqFormat, RowCodingRoundTripsRandomRows) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < rows.size(); ++i) {
       // Long runs of repeats (zeros after XOR) mixed with noise.
-      rows[i] = (random() % 4 == 0) ? static_cast<uint8_t>(random()) : (i >= static_cast<size_t>(width) ? rows[i - width] : 0);
+      rows[i] = (random() % 4 == 0) ? static_cast<uint8_t>(random())
+                                    : (i >= static_cast<size_t>(width) ? rows[i - width] : 0);
     }
     std::vector<uint8_t> coded;
     dwq::EncodeRows(rows.data(), width, height, &coded);

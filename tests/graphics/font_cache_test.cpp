@@ -1,5 +1,7 @@
 // The cache of rendered lines: hits draw nothing, what makes lines differ, the ring's eviction and
 // wrap, and lines that cannot be cached.
+#include "graphics/font_cache.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +10,9 @@
 #include <vector>
 
 #include "font_fake_rasterizer_support.h"
-#include "graphics/font_cache.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 
@@ -43,14 +44,14 @@ TEST(FontCacheRing, EvictsTheOldestAndWrapsToTheTop) {
   const std::string names[] = {"A", "B", "C", "D", "E", "F", "G"};
   struct Step {
     int height;
-    int row;             // where the line goes
-    std::string gone;    // entries dropped by now
+    int row;           // where the line goes
+    std::string gone;  // entries dropped by now
   } steps[] = {
-      {20, 0, ""}, {20, 20, ""}, {20, 40, ""},
-      {20, 0, "A"},     // 4 rows left below C: A (above the fill point) is dropped, wrap to the top
-      {10, 20, "AB"},   // no room below D: B is dropped, the space grows by its rows
-      {10, 30, "AB"},   // fits in what B left
-      {5, 40, "ABC"},   // the ring is full: C goes; no line below any more, free to the bottom
+      {20, 0, ""},    {20, 20, ""},
+      {20, 40, ""},   {20, 0, "A"},  // 4 rows left below C: A (above the fill point) is dropped, wrap to the top
+      {10, 20, "AB"},                // no room below D: B is dropped, the space grows by its rows
+      {10, 30, "AB"},                // fits in what B left
+      {5, 40, "ABC"},                // the ring is full: C goes; no line below any more, free to the bottom
   };
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(names[i]);

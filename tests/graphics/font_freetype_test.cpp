@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 #include "platform/glyph_rasterizer.h"

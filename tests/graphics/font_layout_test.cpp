@@ -8,9 +8,9 @@
 
 #include "font_fake_rasterizer_support.h"
 #include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "graphics/user_font.h"
 #include "picture_support.h"
@@ -93,9 +93,9 @@ TEST_F(FontLayoutTest, TwoByteAdvanceIsSizePlusSpacing) {
     std::string cells;
     for (int i = 0; i < c.cells; ++i) cells += kKanji;
     font->BeginLine(c.size);
-    MyFontLineSize size = font->RenderLine("k" + std::to_string(c.size) + "/" + std::to_string(c.spacing) + "/" +
-                                               std::to_string(c.cells),
-                                           cells, -1, -1, -1, c.spacing);
+    MyFontLineSize size =
+        font->RenderLine("k" + std::to_string(c.size) + "/" + std::to_string(c.spacing) + "/" + std::to_string(c.cells),
+                         cells, -1, -1, -1, c.spacing);
     EXPECT_EQ(size.width, c.width) << c.size << " " << c.spacing << " " << c.cells;
   }
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "font_fake_rasterizer_support.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 
@@ -105,8 +105,8 @@ TEST_F(FontPutTest, ColumnRangeAndClipping) {
 TEST_F(FontPutTest, ExtremeSpacingStaysInRange) {
   for (int spacing : {INT_MAX, INT_MIN, -16, -17, 1000}) {
     font_->BeginLine(16);
-    MyFontLineSize size = font_->RenderLine("s" + std::to_string(spacing), kKanji + kKanji + kKanji, 255, 0, 0,
-                                            spacing);
+    MyFontLineSize size =
+        font_->RenderLine("s" + std::to_string(spacing), kKanji + kKanji + kKanji, 255, 0, 0, spacing);
     EXPECT_GE(size.width, 0) << spacing;
     EXPECT_LE(size.width, kWidth) << spacing;
   }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "graphics/user_font.h"
 #include "picture_support.h"
@@ -121,8 +121,8 @@ TEST(QvxpackMft, RendersATextWithTheSystemFont) {
   const std::string kanji = Cp932FromUtf8Literal("漢字");
   for (int i = 0; i < 2; ++i) {
     uint8_t coverage[256];
-    ASSERT_TRUE(font.GetCharacterGlyph(static_cast<uint8_t>(kanji[2 * i]), static_cast<uint8_t>(kanji[2 * i + 1]),
-                                       coverage));
+    ASSERT_TRUE(
+        font.GetCharacterGlyph(static_cast<uint8_t>(kanji[2 * i]), static_cast<uint8_t>(kanji[2 * i + 1]), coverage));
     int covered = 0;
     for (uint8_t c : coverage) covered += c != 0;
     if (covered == 0) GTEST_SKIP() << "no Japanese font installed";

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "font_fake_rasterizer_support.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "font_fake_rasterizer_support.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/my_font.h"
 #include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 
@@ -17,8 +17,8 @@ namespace {
 
 using fonttest::FakeRasterizer;
 
-const std::string kBase = "\x88\x9f";   // base text cell
-const std::string kKana = "\x82\xa0";   // a ruby character
+const std::string kBase = "\x88\x9f";  // base text cell
+const std::string kKana = "\x82\xa0";  // a ruby character
 
 std::string Repeat(const std::string& s, int n) {
   std::string out;

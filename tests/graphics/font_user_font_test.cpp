@@ -23,11 +23,11 @@ std::vector<uint8_t> Header(const char* size, char bits) {
 TEST(UserFontFile, EightBitGlyphsAreStoredRowByRow) {
   std::vector<uint8_t> file = Header("003", '8');
   std::vector<uint8_t> glyph(64, 0);
-  glyph[0] = 10;         // (0, 0)
-  glyph[2] = 20;         // (2, 0)
-  glyph[1 * 8 + 1] = 30; // (1, 1)
-  glyph[2 * 8 + 2] = 40; // (2, 2)
-  glyph[7] = 99;         // padding column: cut away
+  glyph[0] = 10;          // (0, 0)
+  glyph[2] = 20;          // (2, 0)
+  glyph[1 * 8 + 1] = 30;  // (1, 1)
+  glyph[2 * 8 + 2] = 40;  // (2, 2)
+  glyph[7] = 99;          // padding column: cut away
   file.insert(file.end(), glyph.begin(), glyph.end());
   CUserFont font;
   std::string error;
@@ -43,9 +43,9 @@ TEST(UserFontFile, EightBitGlyphsAreStoredRowByRow) {
 TEST(UserFontFile, FourBitGlyphsHoldTwoRowsAByteLowNibbleOnTop) {
   std::vector<uint8_t> file = Header("003", '4');
   std::vector<uint8_t> glyph(32, 0);  // 8 x 8 x 4 / 8
-  glyph[0] = 0x21;      // column 0: row 0 = 1, row 1 = 2
-  glyph[2] = 0xF0;      // column 2: row 1 = 15
-  glyph[8 + 1] = 0x0F;  // rows 2-3, column 1: row 2 = 15
+  glyph[0] = 0x21;                    // column 0: row 0 = 1, row 1 = 2
+  glyph[2] = 0xF0;                    // column 2: row 1 = 15
+  glyph[8 + 1] = 0x0F;                // rows 2-3, column 1: row 2 = 15
   file.insert(file.end(), glyph.begin(), glyph.end());
   CUserFont font;
   std::string error;
@@ -58,8 +58,8 @@ TEST(UserFontFile, FourBitGlyphsHoldTwoRowsAByteLowNibbleOnTop) {
 TEST(UserFontFile, TwoBitGlyphsHoldFourRowsAByteLowestBitsOnTop) {
   std::vector<uint8_t> file = Header("003", '2');
   std::vector<uint8_t> glyph(16, 0);  // 8 x 8 x 2 / 8
-  glyph[0] = 0b00'11'10'01;  // column 0: rows 0..3 = 1, 2, 3, 0
-  glyph[1] = 0b00'00'11'00;  // column 1: row 1 = 3
+  glyph[0] = 0b00'11'10'01;           // column 0: rows 0..3 = 1, 2, 3, 0
+  glyph[1] = 0b00'00'11'00;           // column 1: row 1 = 3
   file.insert(file.end(), glyph.begin(), glyph.end());
   CUserFont font;
   std::string error;
@@ -74,10 +74,8 @@ TEST(UserFontFile, DamagedHeadersAreRefused) {
     std::vector<uint8_t> file;
     const char* why;
   } cases[] = {
-      {std::vector<uint8_t>(63, '0'), "short"},
-      {Header("0a3", '8'), "size not digits"},
-      {Header("000", '8'), "size zero"},
-      {Header("024", '3'), "three bits"},
+      {std::vector<uint8_t>(63, '0'), "short"}, {Header("0a3", '8'), "size not digits"},
+      {Header("000", '8'), "size zero"},        {Header("024", '3'), "three bits"},
       {Header("024", '1'), "one bit"},
   };
   for (const Case& c : cases) {
@@ -94,10 +92,10 @@ TEST(UserFontFile, GlyphIndexFormulaAndItsGaps) {
     uint8_t lead, trail;
     int index;
   } cases[] = {
-      {0x81, 0x3F, 0},     {0x81, 0x40, 1},    {0x82, 0x3F, 192},  {0x9F, 0xFC, 5949},
-      {0xE0, 0x40, 5953},  {0xEF, 0xFC, 9021}, {0xC1, 0x3F, 0},    {0xC2, 0x3F, 192},
-      {0xC0, 0x40, -1},    {0xC0, 0xFE, -1},   {0xC0, 0xFF, 0},   {0xC1, 0x3E, -1},   {0x81, 0x3E, -1},
-      {0xA0, 0x40, -1},    {0xF0, 0x40, -1},   {0x80, 0x40, -1},   {0x41, 0x42, -1},
+      {0x81, 0x3F, 0},    {0x81, 0x40, 1},  {0x82, 0x3F, 192}, {0x9F, 0xFC, 5949}, {0xE0, 0x40, 5953},
+      {0xEF, 0xFC, 9021}, {0xC1, 0x3F, 0},  {0xC2, 0x3F, 192}, {0xC0, 0x40, -1},   {0xC0, 0xFE, -1},
+      {0xC0, 0xFF, 0},    {0xC1, 0x3E, -1}, {0x81, 0x3E, -1},  {0xA0, 0x40, -1},   {0xF0, 0x40, -1},
+      {0x80, 0x40, -1},   {0x41, 0x42, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mft::GlyphIndex(c.lead, c.trail), c.index) << std::hex << int(c.lead) << " " << int(c.trail);

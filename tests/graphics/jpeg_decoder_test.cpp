@@ -533,8 +533,16 @@ std::vector<uint8_t> CraftedWithEntropy(const std::function<void(EntropyWriter&)
 
 const DamagedCase kDamagedCases[] = {
     {"Empty", [] { return std::vector<uint8_t>(); }, true},
-    {"StartMarkerOnly", [] { return std::vector<uint8_t>{0xFF, kSoi}; }, true},
-    {"StartAndEndOnly", [] { return std::vector<uint8_t>{0xFF, kSoi, 0xFF, kEoi}; }, true},
+    {"StartMarkerOnly",
+     [] {
+       return std::vector<uint8_t>{0xFF, kSoi};
+     },
+     true},
+    {"StartAndEndOnly",
+     [] {
+       return std::vector<uint8_t>{0xFF, kSoi, 0xFF, kEoi};
+     },
+     true},
     {"Garbage",
      [] {
        std::vector<uint8_t> v(2000);
@@ -553,10 +561,22 @@ const DamagedCase kDamagedCases[] = {
     {"HuffmanClass2", [] { return WithDhtBody(DhtEntry(0x20, 1, 1, {0})); }, true},
     {"HuffmanDcId2", [] { return WithDhtBody(DhtEntry(0x02, 1, 1, {0})); }, true},
     {"HuffmanAcId15", [] { return WithDhtBody(DhtEntry(0x1F, 1, 1, {0})); }, true},
-    {"HuffmanCodesOverflow", [] { return WithDhtBody(DhtEntry(0x00, 1, 3, {1, 2, 3})); }, true},
-    {"HuffmanAllOnesCode", [] { return WithDhtBody(DhtEntry(0x00, 1, 2, {1, 2})); }, true},
+    {"HuffmanCodesOverflow",
+     [] {
+       return WithDhtBody(DhtEntry(0x00, 1, 3, {1, 2, 3}));
+     },
+     true},
+    {"HuffmanAllOnesCode",
+     [] {
+       return WithDhtBody(DhtEntry(0x00, 1, 2, {1, 2}));
+     },
+     true},
     {"HuffmanDcCategory16", [] { return WithDhtBody(DhtEntry(0x00, 1, 1, {16})); }, true},
-    {"HuffmanSymbolsPastSegment", [] { return WithDhtBody(DhtEntry(0x10, 8, 200, {1, 2, 3})); }, true},
+    {"HuffmanSymbolsPastSegment",
+     [] {
+       return WithDhtBody(DhtEntry(0x10, 8, 200, {1, 2, 3}));
+     },
+     true},
     {"QuantTableShorterThanItsEntries", [] { return Edited(Base(), [](auto& s) { Find(s, kDqt).body.resize(40); }); },
      true},
     {"CutInsideQuantTable", [] { return Cut(Base(), OffsetOfMarker(Base(), kDqt) + 20); }, true},
@@ -573,10 +593,10 @@ const DamagedCase kDamagedCases[] = {
     {"FrameLumaSampling4x4", [] { return SetFrameByte(7, 0x44); }, true},
     {"FrameLumaSampling0x0", [] { return SetFrameByte(7, 0x00); }, true},
     {"FrameChromaSampling2x2", [] { return SetFrameByte(10, 0x22); }, true},
-    {"FrameZeroWidth", [] { return Edited(Base(), [](auto& s) { Find(s, kSof0).body[3] = Find(s, kSof0).body[4] = 0; }); },
-     true},
-    {"FrameZeroHeight", [] { return Edited(Base(), [](auto& s) { Find(s, kSof0).body[1] = Find(s, kSof0).body[2] = 0; }); },
-     true},
+    {"FrameZeroWidth",
+     [] { return Edited(Base(), [](auto& s) { Find(s, kSof0).body[3] = Find(s, kSof0).body[4] = 0; }); }, true},
+    {"FrameZeroHeight",
+     [] { return Edited(Base(), [](auto& s) { Find(s, kSof0).body[1] = Find(s, kSof0).body[2] = 0; }); }, true},
     {"FrameDuplicateComponentIds", [] { return SetFrameByte(9, 1); }, true},
     {"FrameOfProgressiveKind", [] { return Edited(Base(), [](auto& s) { Find(s, kSof0).code = 0xC2; }); }, true},
     {"FrameOfArithmeticKind", [] { return Edited(Base(), [](auto& s) { Find(s, kSof0).code = 0xC9; }); }, true},
@@ -588,9 +608,7 @@ const DamagedCase kDamagedCases[] = {
      },
      true},
     {"ScanBeforeFrame",
-     [] {
-       return Edited(Base(), [](auto& s) { std::erase_if(s, [](const Segment& x) { return x.code == kSof0; }); });
-     },
+     [] { return Edited(Base(), [](auto& s) { std::erase_if(s, [](const Segment& x) { return x.code == kSof0; }); }); },
      true},
     {"ScanNamesMissingComponent", [] { return SetScanByte(1, 4); }, false},
     {"ScanComponentsOutOfOrder",
@@ -618,7 +636,13 @@ const DamagedCase kDamagedCases[] = {
        });
      },
      false},
-    {"UnknownHuffmanCode", [] { return CraftedWithEntropy([](EntropyWriter& w) { w.Symbol(CraftedDcCode(), 0); w.Bits(0x1F, 5); }); },
+    {"UnknownHuffmanCode",
+     [] {
+       return CraftedWithEntropy([](EntropyWriter& w) {
+         w.Symbol(CraftedDcCode(), 0);
+         w.Bits(0x1F, 5);
+       });
+     },
      false},
     {"MarkerInsideScan",
      [] {

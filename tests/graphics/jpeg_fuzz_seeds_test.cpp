@@ -30,13 +30,13 @@ constexpr uint8_t kFloatMode = 1;
 struct Seed {
   std::string name;
   uint8_t mode;
-  std::vector<uint8_t> stream;         // the first stream
-  std::vector<uint8_t> secondStream;   // optional, decoded after the first by the same decoder
-  bool handMade = false;               // all bytes ours, not libjpeg-turbo's (whose output may change)
+  std::vector<uint8_t> stream;        // the first stream
+  std::vector<uint8_t> secondStream;  // optional, decoded after the first by the same decoder
+  bool handMade = false;              // all bytes ours, not libjpeg-turbo's (whose output may change)
 };
 
-std::vector<uint8_t> Encode(int width, int height, int h, int v, int quality = 75, int restart = 0,
-                            bool extra = false, bool optimize = false) {
+std::vector<uint8_t> Encode(int width, int height, int h, int v, int quality = 75, int restart = 0, bool extra = false,
+                            bool optimize = false) {
   EncodeOptions o;
   o.lumaHorizontal = h;
   o.lumaVertical = v;
@@ -131,7 +131,8 @@ std::vector<uint8_t> FuzzInput(const Seed& seed) {
 }
 
 const std::filesystem::path& CorpusFolder() {
-  static const std::filesystem::path folder = std::filesystem::path(QVX_SOURCE_DIR) / "fuzz" / "corpus" / "jpeg_decoder";
+  static const std::filesystem::path folder =
+      std::filesystem::path(QVX_SOURCE_DIR) / "fuzz" / "corpus" / "jpeg_decoder";
   return folder;
 }
 

@@ -88,8 +88,8 @@ bool EncodeInto(const uint8_t* rgb, int width, int height, const EncodeOptions& 
   return true;
 }
 
-bool DecodeInto(const std::vector<uint8_t>& jpeg, ReferenceTransform transform, uint8_t* buffer,
-                size_t bufferSize, int* width, int* height) {
+bool DecodeInto(const std::vector<uint8_t>& jpeg, ReferenceTransform transform, uint8_t* buffer, size_t bufferSize,
+                int* width, int* height) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   cinfo.err = jpeg_std_error(&err.pub);
@@ -184,8 +184,8 @@ std::vector<uint8_t> EncodeWithLibjpeg(const std::vector<uint32_t>& pixels, int 
   return result;
 }
 
-bool DecodeWithLibjpeg(const std::vector<uint8_t>& jpeg, ReferenceTransform transform,
-                       std::vector<uint32_t>* pixels, int* width, int* height) {
+bool DecodeWithLibjpeg(const std::vector<uint8_t>& jpeg, ReferenceTransform transform, std::vector<uint32_t>* pixels,
+                       int* width, int* height) {
   // Size the buffer from the frame header first, so that the decode itself allocates nothing.
   jpegtest::Segment* frame = nullptr;
   std::vector<Segment> segments = SplitSegments(jpeg);
@@ -282,8 +282,7 @@ Segment* FindSegment(std::vector<Segment>& segments, uint8_t code) {
 }
 
 HuffmanCode::HuffmanCode(std::vector<std::pair<uint8_t, int>> symbolLengths) : ordered_(std::move(symbolLengths)) {
-  std::stable_sort(ordered_.begin(), ordered_.end(),
-                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::stable_sort(ordered_.begin(), ordered_.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   uint32_t code = 0;
   int length = ordered_.empty() ? 0 : ordered_.front().second;
   for (const auto& [symbol, symbolLength] : ordered_) {
@@ -426,9 +425,8 @@ std::vector<uint8_t> Sof0Body(int width, int height, int lumaHorizontal, int lum
 
 std::vector<uint8_t> SosBody() { return {3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0}; }
 
-std::vector<uint8_t> BuildCraftedStream(int width, int height, int lumaHorizontal, int lumaVertical,
-                                        uint16_t quant, const std::vector<uint8_t>& entropy,
-                                        int restartInterval) {
+std::vector<uint8_t> BuildCraftedStream(int width, int height, int lumaHorizontal, int lumaVertical, uint16_t quant,
+                                        const std::vector<uint8_t>& entropy, int restartInterval) {
   std::vector<uint8_t> out;
   AppendMarker(&out, kSoi);
   AppendSegment(&out, kDqt, DqtBody(0, std::vector<uint16_t>(64, quant), quant > 255));

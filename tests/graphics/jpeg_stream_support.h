@@ -33,8 +33,8 @@ enum class ReferenceTransform { kIntegerSlow, kIntegerFast, kFloat };
 
 // Decodes with libjpeg-turbo, with plain (replicating) chroma upsampling, as the engine does.
 // Returns false when libjpeg refuses the stream.
-bool DecodeWithLibjpeg(const std::vector<uint8_t>& jpeg, ReferenceTransform transform,
-                       std::vector<uint32_t>* pixels, int* width, int* height);
+bool DecodeWithLibjpeg(const std::vector<uint8_t>& jpeg, ReferenceTransform transform, std::vector<uint32_t>* pixels,
+                       int* width, int* height);
 
 // Largest difference of one colour channel between two pictures of the same size.
 int MaxChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b);
@@ -110,8 +110,7 @@ std::vector<uint8_t> SosBody();
 
 // A complete hand-made stream: quantisation table of all `quant`, the crafted codes, optional DRI,
 // SOF0, SOS, `entropy`, EOI.
-std::vector<uint8_t> BuildCraftedStream(int width, int height, int lumaHorizontal, int lumaVertical,
-                                        uint16_t quant, const std::vector<uint8_t>& entropy,
-                                        int restartInterval = 0);
+std::vector<uint8_t> BuildCraftedStream(int width, int height, int lumaHorizontal, int lumaVertical, uint16_t quant,
+                                        const std::vector<uint8_t>& entropy, int restartInterval = 0);
 
 }  // namespace qvx::jpegtest

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/picture_tables.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 
@@ -66,9 +66,9 @@ TEST_F(PictureDraw, OpaqueColourKeyAndMask) {
   EXPECT_EQ(masked.GetValidRect().left, 0);
   std::fill_n(GetScreenBuffer(), kScreenW * kScreenH, 0u);
   ASSERT_EQ(masked.PutAll(0, 0, true), 1);
-  EXPECT_EQ(At(0, 1), 0u);                            // M = 0
-  EXPECT_EQ(At(1, 1), 0x000300u);                     // M = 128 over black: (7 * 128) >> 8
-  EXPECT_EQ(At(2, 1), 0x000100u * 8);                 // M = 255
+  EXPECT_EQ(At(0, 1), 0u);             // M = 0
+  EXPECT_EQ(At(1, 1), 0x000300u);      // M = 128 over black: (7 * 128) >> 8
+  EXPECT_EQ(At(2, 1), 0x000100u * 8);  // M = 255
   // White over black at M = 128 gives 127 in each byte.
   CPicture white(2, 1, true);
   white.Fill(255, 255, 255);

@@ -1,7 +1,6 @@
 // Loading behaviour of CPicture: name caching, failed loads, keep8Bit, header rectangles, PNG
 // transparency rules, and the refusal of damaged files (checked before the picture is touched).
 #include <gtest/gtest.h>
-
 #include <png.h>
 
 #include <cstring>
@@ -117,8 +116,7 @@ TEST(PictureLoad, Keep8BitOnlyFor8BitBitmaps) {
 
 TEST(PictureLoad, JpegWithoutMaskIgnoresTheRectangleMark) {
   // A kind '5' file with an 'A' mark and a rectangle: no mask, and the valid rectangle stays whole.
-  std::vector<uint8_t> file =
-      picturetest::ReadFileBytes(std::string(QVX_SOURCE_DIR) + "/fuzz/corpus/dwq/jpeg444.dwq");
+  std::vector<uint8_t> file = picturetest::ReadFileBytes(std::string(QVX_SOURCE_DIR) + "/fuzz/corpus/dwq/jpeg444.dwq");
   ASSERT_EQ(file[dwq::kKindOffset], dwq::kKindJpeg);
   file[dwq::kRectMarkOffset] = dwq::kRectMark;
   PutI32(&file, dwq::kValidTopOffset, 2);
@@ -178,11 +176,29 @@ TEST(PictureLoad, PngPayloadColourTypesAndTransparency) {
       {"rgb", PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6}}, {}, {}, 0x010203, 0x040506, false, 0, 0},
       {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, {{1, 2, 3, 0, 4, 5, 6, 99}}, {}, {}, 0x010203, 0x040506, true, 0, 99},
       {"grey alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{7, 255, 9, 30}}, {}, {}, 0x070707, 0x090909, true, 255, 30},
-      {"palette trns", PNG_COLOR_TYPE_PALETTE, 8, {{0, 1}}, {10, 20, 30, 40, 50, 60}, {128}, 0x0A141E, 0x28323C, true,
-       128, 255},
+      {"palette trns",
+       PNG_COLOR_TYPE_PALETTE,
+       8,
+       {{0, 1}},
+       {10, 20, 30, 40, 50, 60},
+       {128},
+       0x0A141E,
+       0x28323C,
+       true,
+       128,
+       255},
       {"grey trns", PNG_COLOR_TYPE_GRAY, 8, {{5, 6}}, {}, {0, 6}, 0x050505, 0x060606, true, 255, 0},
-      {"rgb16 trns", PNG_COLOR_TYPE_RGB, 16, {{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 4}}, {}, {1, 1, 2, 2, 3, 4},
-       0x010203, 0x010203, true, 255, 0},
+      {"rgb16 trns",
+       PNG_COLOR_TYPE_RGB,
+       16,
+       {{1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 4}},
+       {},
+       {1, 1, 2, 2, 3, 4},
+       0x010203,
+       0x010203,
+       true,
+       255,
+       0},
       {"grey16", PNG_COLOR_TYPE_GRAY, 16, {{0xAB, 0xCD, 0x12, 0x34}}, {}, {}, 0xABABAB, 0x121212, false, 0, 0},
   };
   for (const PngCase& c : cases) {
@@ -223,10 +239,30 @@ std::vector<uint8_t> GoodPng() {
 
 TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
   const Damage damages[] = {
-      {"header cut short", [] { auto f = Good24(); f.resize(30); return f; }},
-      {"bitmap rows cut short", [] { auto f = Good24(); f.resize(dwq::kHeaderSize + 54 + 100); return f; }},
-      {"bit count 16", [] { auto f = Good24(); PutU16(&f, kInfo + dwq::kInfoBitCountOffset, 16); return f; }},
-      {"width zero", [] { auto f = Good24(); PutI32(&f, kInfo + dwq::kInfoWidthOffset, 0); return f; }},
+      {"header cut short",
+       [] {
+         auto f = Good24();
+         f.resize(30);
+         return f;
+       }},
+      {"bitmap rows cut short",
+       [] {
+         auto f = Good24();
+         f.resize(dwq::kHeaderSize + 54 + 100);
+         return f;
+       }},
+      {"bit count 16",
+       [] {
+         auto f = Good24();
+         PutU16(&f, kInfo + dwq::kInfoBitCountOffset, 16);
+         return f;
+       }},
+      {"width zero",
+       [] {
+         auto f = Good24();
+         PutI32(&f, kInfo + dwq::kInfoWidthOffset, 0);
+         return f;
+       }},
       {"width times height past 32 bits",
        [] {
          auto f = Good24();
@@ -235,7 +271,11 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
          return f;
        }},
       {"palette above 256 entries",
-       [] { auto f = Good8(); PutI32(&f, kInfo + dwq::kInfoColorsUsedOffset, 300); return f; }},
+       [] {
+         auto f = Good8();
+         PutI32(&f, kInfo + dwq::kInfoColorsUsedOffset, 300);
+         return f;
+       }},
       {"row-coded run past the row end",
        [] {
          auto f = Good8();
@@ -246,9 +286,23 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
          return f;
        }},
       {"row-coded size past the file",
-       [] { auto f = Good8(); PutI32(&f, dwq::kPayloadSizeOffset, 1 << 30); return f; }},
-      {"row-coded size negative", [] { auto f = Good8(); PutI32(&f, dwq::kPayloadSizeOffset, -5); return f; }},
-      {"mask section cut short", [] { auto f = Good24(); f.erase(f.end() - 20, f.end()); return f; }},
+       [] {
+         auto f = Good8();
+         PutI32(&f, dwq::kPayloadSizeOffset, 1 << 30);
+         return f;
+       }},
+      {"row-coded size negative",
+       [] {
+         auto f = Good8();
+         PutI32(&f, dwq::kPayloadSizeOffset, -5);
+         return f;
+       }},
+      {"mask section cut short",
+       [] {
+         auto f = Good24();
+         f.erase(f.end() - 20, f.end());
+         return f;
+       }},
       {"mask palette above 256",
        [] {
          auto f = Good24();
@@ -256,8 +310,18 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
          PutI32(&f, mask + dwq::kFileHeaderSize + dwq::kInfoColorsUsedOffset, 1000);
          return f;
        }},
-      {"jpeg size past the file", [] { auto f = GoodJpeg(); PutI32(&f, dwq::kPayloadSizeOffset, 1 << 24); return f; }},
-      {"jpeg size zero", [] { auto f = GoodJpeg(); PutI32(&f, dwq::kPayloadSizeOffset, 0); return f; }},
+      {"jpeg size past the file",
+       [] {
+         auto f = GoodJpeg();
+         PutI32(&f, dwq::kPayloadSizeOffset, 1 << 24);
+         return f;
+       }},
+      {"jpeg size zero",
+       [] {
+         auto f = GoodJpeg();
+         PutI32(&f, dwq::kPayloadSizeOffset, 0);
+         return f;
+       }},
       {"jpeg without a baseline frame",
        [] {
          auto f = GoodJpeg();  // every SOF0 turned into SOF2 (progressive)
@@ -266,7 +330,12 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
          }
          return f;
        }},
-      {"png cut short", [] { auto f = GoodPng(); f.erase(f.end() - 30, f.end()); return f; }},
+      {"png cut short",
+       [] {
+         auto f = GoodPng();
+         f.erase(f.end() - 30, f.end());
+         return f;
+       }},
   };
   const dwq::Picture32 before = Gradient(7, 3, true);
   for (const Damage& d : damages) {

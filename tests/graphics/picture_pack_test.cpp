@@ -1,14 +1,15 @@
 // Picture packs: the index format and its checks, kind selection and base names, and the engine's
 // lookup through levels, lower-casing, present and absent names, first and last entries.
+#include "graphics/picture_pack.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "graphics/dwq_format.h"
-#include "graphics/picture.h"
-#include "graphics/picture_pack.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "picture_support.h"
 
@@ -58,8 +59,8 @@ std::vector<uint8_t> Index(const std::vector<std::pair<std::string, uint32_t>>& 
 
 TEST(PicturePack, SlotSelectionByNamePrefix) {
   const std::pair<const char*, int> cases[] = {
-      {"ta_face", 0}, {"TA\\face", 0}, {"bg01", 1}, {"BG01", 1}, {"ev03a", 2}, {"sys\\scTitle", 3},
-      {"SYS\\SM_menu", 4}, {"sys\\other", 5}, {"sys", 5}, {"logo", -1}, {"t", -1}, {"", -1},
+      {"ta_face", 0},      {"TA\\face", 0},   {"bg01", 1}, {"BG01", 1},  {"ev03a", 2}, {"sys\\scTitle", 3},
+      {"SYS\\SM_menu", 4}, {"sys\\other", 5}, {"sys", 5},  {"logo", -1}, {"t", -1},    {"", -1},
   };
   for (const auto& [name, slot] : cases) EXPECT_EQ(SelectPackSlot(name), slot) << name;
   EXPECT_EQ(PackIndexName(3, 1), "dwq\\sc1.gtb");
@@ -71,7 +72,10 @@ TEST(PicturePack, BaseNameIsLoweredAfterTheLastSeparator) {
   EXPECT_EQ(PackBaseName("ta\\face"), "face");
   EXPECT_EQ(PackBaseName("BG01"), "bg01");
   // 0x95 0x5C is one two-byte character whose second byte is not a separator; its bytes stay.
-  EXPECT_EQ(PackBaseName("ev\\\x95\x5C" "AB"), std::string("\x95\x5C" "ab"));
+  EXPECT_EQ(PackBaseName("ev\\\x95\x5C"
+                         "AB"),
+            std::string("\x95\x5C"
+                        "ab"));
   EXPECT_EQ(PackBaseName("\x82\x41Z"), std::string("\x82\x41z"));
   EXPECT_EQ(PackBaseName(std::string(254, 'a')), std::string(254, 'a'));
   EXPECT_FALSE(PackBaseName(std::string(255, 'a')));
@@ -337,8 +341,9 @@ TEST_F(PackLookup, AnOutOfOrderIndexIsUsedAndReportedOnce) {
   LogCapture log;
   Start(1);
   EXPECT_EQ(MessagesNaming(log, "bg0.gtb"), 1u);
-  EXPECT_EQ(MessagesNaming(log, "1 name out of order, 1 data offset below the one before it, 1 name the lookup "
-                                "cannot reach"),
+  EXPECT_EQ(MessagesNaming(log,
+                           "1 name out of order, 1 data offset below the one before it, 1 name the lookup "
+                           "cannot reach"),
             1u);
   ExpectPackPicture("bg01", pics.a);
   ExpectPackPicture("bg03", pics.b);

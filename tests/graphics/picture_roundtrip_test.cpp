@@ -67,14 +67,22 @@ struct Case {
 
 const char* KindName(Kind k) {
   switch (k) {
-    case Kind::kPlain: return "plain";
-    case Kind::kPlain8: return "plain8";
-    case Kind::kRowCoded: return "rowcoded";
-    case Kind::kJpeg444: return "jpeg444";
-    case Kind::kJpeg422: return "jpeg422";
-    case Kind::kJpeg420: return "jpeg420";
-    case Kind::kPng24: return "png24";
-    case Kind::kPng8: return "png8";
+    case Kind::kPlain:
+      return "plain";
+    case Kind::kPlain8:
+      return "plain8";
+    case Kind::kRowCoded:
+      return "rowcoded";
+    case Kind::kJpeg444:
+      return "jpeg444";
+    case Kind::kJpeg422:
+      return "jpeg422";
+    case Kind::kJpeg420:
+      return "jpeg420";
+    case Kind::kPng24:
+      return "png24";
+    case Kind::kPng8:
+      return "png8";
   }
   return "?";
 }
@@ -85,14 +93,28 @@ bool IsJpeg(Kind k) { return k == Kind::kJpeg444 || k == Kind::kJpeg422 || k == 
 std::vector<std::string> Options(const Case& c) {
   std::vector<std::string> o;
   switch (c.kind) {
-    case Kind::kPlain: o.push_back("--kind=plain"); break;
-    case Kind::kPlain8: o.push_back("--kind=plain8"); break;
-    case Kind::kRowCoded: o.push_back("--kind=rowcoded"); break;
-    case Kind::kJpeg444: o = {"--kind=jpeg", "--sampling=444"}; break;
-    case Kind::kJpeg422: o = {"--kind=jpeg", "--sampling=422"}; break;
-    case Kind::kJpeg420: o = {"--kind=jpeg", "--sampling=420", "--quality=75"}; break;
+    case Kind::kPlain:
+      o.push_back("--kind=plain");
+      break;
+    case Kind::kPlain8:
+      o.push_back("--kind=plain8");
+      break;
+    case Kind::kRowCoded:
+      o.push_back("--kind=rowcoded");
+      break;
+    case Kind::kJpeg444:
+      o = {"--kind=jpeg", "--sampling=444"};
+      break;
+    case Kind::kJpeg422:
+      o = {"--kind=jpeg", "--sampling=422"};
+      break;
+    case Kind::kJpeg420:
+      o = {"--kind=jpeg", "--sampling=420", "--quality=75"};
+      break;
     case Kind::kPng24:
-    case Kind::kPng8: o.push_back("--kind=png"); break;
+    case Kind::kPng8:
+      o.push_back("--kind=png");
+      break;
   }
   o.push_back(c.mask ? "--mask" : "--no-mask");
   if (c.rect) o.push_back("--rect=3,4,30,20");
@@ -240,9 +262,9 @@ TEST(QvxpackPictures, RefusesWhatItCannotStore) {
     int code;
   };
   const Refusal refusals[] = {
-      {{"dwq", "--kind=plain8", colorful.string(), out}, 1},              // more than 256 colours
+      {{"dwq", "--kind=plain8", colorful.string(), out}, 1},  // more than 256 colours
       {{"dwq", "--kind=rowcoded", colorful.string(), out}, 1},
-      {{"dwq", "--kind=plain", text.string(), out}, 1},                   // not a picture
+      {{"dwq", "--kind=plain", text.string(), out}, 1},                         // not a picture
       {{"dwq", "--kind=plain", "--no-mask", "--rect", soft.string(), out}, 1},  // rectangle without mask
       {{"dwq", "--kind=plain", "--rect=0,0,99,5", soft.string(), out}, 1},      // rectangle outside
       {{"dwq", "--kind=gif", soft.string(), out}, 2},

@@ -1,14 +1,13 @@
 #include "picture_support.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include "platform/path_resolver.h"
 
@@ -18,8 +17,7 @@ namespace fs = std::filesystem;
 
 TempGameFolder::TempGameFolder() {
   static std::atomic<int> counter{0};
-  path_ = fs::temp_directory_path() /
-          ("qvx-pictures-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  path_ = fs::temp_directory_path() / ("qvx-pictures-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
   fs::remove_all(path_);
   fs::create_directories(path_);
   previousGameFolder_ = GetGameFolder();

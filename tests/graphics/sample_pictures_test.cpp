@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/picture_tables.h"
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 #include "platform/path_resolver.h"
 

@@ -1,9 +1,10 @@
-#include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "graphics/graphics_startup.h"
 
 namespace qvx {
 namespace {
@@ -40,8 +41,8 @@ TEST_F(DirtyRectTest, ClippingTable) {
   const Case cases[] = {
       {-10, -10, 20, 20, true, {0, 0, 10, 10}},
       {790, 590, 20, 20, true, {790, 590, 10, 10}},
-      {-5, 100, 5, 10, false, {}},           // right edge at 0
-      {100, -5, 10, 5, false, {}},           // bottom edge at 0
+      {-5, 100, 5, 10, false, {}},  // right edge at 0
+      {100, -5, 10, 5, false, {}},  // bottom edge at 0
       {800, 0, 10, 10, false, {}},
       {0, 600, 10, 10, false, {}},
       {10, 10, 0, 5, false, {}},

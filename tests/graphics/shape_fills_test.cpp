@@ -112,7 +112,7 @@ TEST_F(ShapeFillTest, HugeLinesAreClippedNotWalked) {
   for (int i = 0; i < 48; ++i) EXPECT_EQ(At(i, i), 0xFFFFFFu) << i;
   Clear(0);
   DrawLine(INT_MAX, INT_MIN, INT_MIN, INT_MAX, 1, 2, 3);  // crosses far from the screen's corner
-  DrawLine(100, 100, 200, 300, 1, 2, 3);                 // wholly outside
+  DrawLine(100, 100, 200, 300, 1, 2, 3);                  // wholly outside
   EXPECT_EQ(CountOf(0x010203), 0);
 }
 

@@ -23,9 +23,9 @@ TEST(ModeTable, NamesAndNumbers) {
     int id;
   };
   const Case cases[] = {
-      {"title", 4},     {"TITLE", 4},   {"PrintMessage", 10}, {"cderror", 21}, {"printresult", -1},  // only the key-name table has it
-      {"12", 12},       {"0", -1},      {"-3", -1},           {"", -1},        {"nosuchmode", -1},
-      {"minigame", 40},
+      {"title", 4}, {"TITLE", 4}, {"PrintMessage", 10}, {"cderror", 21}, {"printresult", -1},  // only the key-name
+                                                                                               // table has it
+      {"12", 12},   {"0", -1},    {"-3", -1},           {"", -1},        {"nosuchmode", -1},  {"minigame", 40},
   };
   for (const Case& c : cases) EXPECT_EQ(ModeIdFromName(c.text), c.id) << c.text;
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "modes/mode_registry.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "shell/game.h"
-#include "modes/mode_registry.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
@@ -120,7 +120,9 @@ class RecordingPainter : public MessageWindowPainter {
   std::vector<Rect> boxes;
   void DrawWindow(const MessageWindowRequest&) override { ++windows; }
   void PlaceWaitCursor(bool, int, int) override { ++cursors; }
-  void DrawBox(int x, int y, int w, int h, int, int, int, int percent) override { boxes.push_back({x, y, w, h, percent}); }
+  void DrawBox(int x, int y, int w, int h, int, int, int, int percent) override {
+    boxes.push_back({x, y, w, h, percent});
+  }
 };
 
 std::string Sjis(const std::string& utf8) { return Cp932FromUtf8Literal(utf8); }
@@ -222,7 +224,7 @@ TEST_F(PrintMessageTest, NameLineTakesItsListColourAndTextLinesFollow) {
   Frame();
   ASSERT_GE(renderer_.draws.size(), 2u);
   EXPECT_EQ(renderer_.draws[0].colour, 0xFF8000u);  // the name, from spt\namecol.xtx
-  EXPECT_EQ(renderer_.draws[0].y, 70);               // nameY defaults to printY - nextY
+  EXPECT_EQ(renderer_.draws[0].y, 70);              // nameY defaults to printY - nextY
   EXPECT_EQ(renderer_.draws[1].colour, 0xFFFFFFu);
   EXPECT_EQ(renderer_.draws[1].y, 100);
   // The backlog has both lines, the name in its colour.
@@ -237,10 +239,10 @@ TEST_F(PrintMessageTest, Decisions) {
   struct Row {
     const char* what;
     std::function<void(FakeHost&)> arrange;  // before the first frame
-    std::vector<MessageInput> frames;                // inputs, one per frame
-    int resumes;                                      // resumes after the last frame
-    int lastResult;                                   // what the last frame returned
-    bool read;                                        // the message is marked read
+    std::vector<MessageInput> frames;        // inputs, one per frame
+    int resumes;                             // resumes after the last frame
+    int lastResult;                          // what the last frame returned
+    bool read;                               // the message is marked read
   };
   MessageInput wheelUp;
   wheelUp.wheel = 1;
@@ -254,41 +256,107 @@ TEST_F(PrintMessageTest, Decisions) {
       {"second click", nullptr, {Click(), none, Click()}, 1, -1, true},
       {"clicks disabled", [](FakeHost& h) { h.clicksDisabled = true; }, {Click(), none, Click()}, 0, -1, false},
       {"automatic mode waits 2000 ms without a voice",
-       [](FakeHost& h) { h.autoMode = true; h.speed = 4; },
+       [](FakeHost& h) {
+         h.autoMode = true;
+         h.speed = 4;
+       },
        std::vector<MessageInput>(39, none), 0, -1, false},
       {"automatic mode fires 2000 ms after the message arrived",
-       [](FakeHost& h) { h.autoMode = true; h.speed = 4; },
+       [](FakeHost& h) {
+         h.autoMode = true;
+         h.speed = 4;
+       },
        std::vector<MessageInput>(40, none), 1, -1, true},
       {"automatic mode waits for a voice of 700 ms plus 500",
-       [](FakeHost& h) { h.autoMode = true; h.speed = 4; h.voiceMs = 700; },
+       [](FakeHost& h) {
+         h.autoMode = true;
+         h.speed = 4;
+         h.voiceMs = 700;
+       },
        std::vector<MessageInput>(25, none), 1, -1, true},
       {"the A key switches the automatic mode on; it fires at the next frame",
-       [](FakeHost& h) { h.speed = 4; }, {none, keyA, none}, 1, -1, true},
-      {"skip over a read message resumes at once", [](FakeHost& h) { h.skip = true; h.read.insert(kId); },
-       {none}, 1, -1, true},
+       [](FakeHost& h) { h.speed = 4; },
+       {none, keyA, none},
+       1,
+       -1,
+       true},
+      {"skip over a read message resumes at once",
+       [](FakeHost& h) {
+         h.skip = true;
+         h.read.insert(kId);
+       },
+       {none},
+       1,
+       -1,
+       true},
       {"skip switched on over an unread message passes it once",
-       [](FakeHost& h) { h.skip = true; }, {none}, 1, -1, true},
-      {"skip passes it only once (the script resumes once)", [](FakeHost& h) { h.skip = true; },
-       {none, none, none}, 1, -1, true},
-      {"skip disabled by the script", [](FakeHost& h) { h.skip = true; h.skipDisabled = true; },
-       {none}, 0, -1, false},
+       [](FakeHost& h) { h.skip = true; },
+       {none},
+       1,
+       -1,
+       true},
+      {"skip passes it only once (the script resumes once)",
+       [](FakeHost& h) { h.skip = true; },
+       {none, none, none},
+       1,
+       -1,
+       true},
+      {"skip disabled by the script",
+       [](FakeHost& h) {
+         h.skip = true;
+         h.skipDisabled = true;
+       },
+       {none},
+       0,
+       -1,
+       false},
       {"a click stops skipping", [](FakeHost& h) { h.skip = true; }, {Click()}, 0, -1, false},
       {"space hides the window; a click shows it again without moving on",
-       [](FakeHost& h) { h.speed = 4; }, {none, space, Click()}, 0, -1, false},
+       [](FakeHost& h) { h.speed = 4; },
+       {none, space, Click()},
+       0,
+       -1,
+       false},
       {"wheel up opens the backlog", [](FakeHost& h) { h.speed = 4; }, {none, wheelUp}, 0, mode::kBacklog, false},
-      {"no backlog screen: no request", [](FakeHost& h) { h.speed = 4; h.modes.clear(); },
-       {none, wheelUp}, 0, -1, false},
-      {"menus disabled: no backlog", [](FakeHost& h) { h.speed = 4; h.menusDisabled = true; },
-       {none, wheelUp}, 0, -1, false},
+      {"no backlog screen: no request",
+       [](FakeHost& h) {
+         h.speed = 4;
+         h.modes.clear();
+       },
+       {none, wheelUp},
+       0,
+       -1,
+       false},
+      {"menus disabled: no backlog",
+       [](FakeHost& h) {
+         h.speed = 4;
+         h.menusDisabled = true;
+       },
+       {none, wheelUp},
+       0,
+       -1,
+       false},
       {"the window's menu button opens the system menu",
-       [](FakeHost& h) { h.speed = 4; h.windowButton = button_code::Pack(0xF0, 3, 0, 0); },
-       {none, none}, 0, mode::kSystemMenu, false},
-      {"a shortcut key's mode is entered", [](FakeHost& h) { h.speed = 4; h.shortcut = mode::kSave; },
-       {none, none}, 0, mode::kSave, false},
-      {"forced automatic mode ignores clicks", [](FakeHost& h) { h.forcedAuto = 5; },
-       {Click(), Click()}, 0, -1, false},
-      {"forced automatic mode moves on 2000 ms after the page is complete",
-       [](FakeHost& h) { h.forcedAuto = 5; }, std::vector<MessageInput>(42, none), 1, -1, true},
+       [](FakeHost& h) {
+         h.speed = 4;
+         h.windowButton = button_code::Pack(0xF0, 3, 0, 0);
+       },
+       {none, none},
+       0,
+       mode::kSystemMenu,
+       false},
+      {"a shortcut key's mode is entered",
+       [](FakeHost& h) {
+         h.speed = 4;
+         h.shortcut = mode::kSave;
+       },
+       {none, none},
+       0,
+       mode::kSave,
+       false},
+      {"forced automatic mode ignores clicks", [](FakeHost& h) { h.forcedAuto = 5; }, {Click(), Click()}, 0, -1, false},
+      {"forced automatic mode moves on 2000 ms after the page is complete", [](FakeHost& h) { h.forcedAuto = 5; },
+       std::vector<MessageInput>(42, none), 1, -1, true},
   };
   for (const Row& row : rows) {
     host_ = FakeHost();

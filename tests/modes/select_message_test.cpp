@@ -14,12 +14,12 @@
 
 #include "graphics/dwq_format.h"
 #include "graphics/screen.h"
+#include "modes/mode_registry.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
-#include "shell/game_choice_host.h"
 #include "shell/game.h"
-#include "modes/mode_registry.h"
+#include "shell/game_choice_host.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
@@ -63,7 +63,9 @@ class FakeHost : public MessageHost, public ChoiceHost {
   bool IsVoicePlaying() const override { return false; }
   void MarkMessageRead(int32_t) override {}
   bool IsMessageRead(int32_t) const override { return false; }
-  void AddBacklogLine(std::string_view text, uint32_t colour) override { backlog.push_back({std::string(text), colour}); }
+  void AddBacklogLine(std::string_view text, uint32_t colour) override {
+    backlog.push_back({std::string(text), colour});
+  }
   int GetFrameSteps() override { return 1; }
   int GetLastFrameMs() const override { return frameMs; }
   int GetForcedAuto() const override { return 0; }
@@ -145,8 +147,7 @@ class SelectMessageTest : public ::testing::Test {
 
   // The mode with a setup list; rows at y = 100 + 30 k (the cursor 2 above), x from 58 to 527.
   void MakeMode(const std::string& setup = "") {
-    folder_.WriteList("init/SelectMessage.xtx",
-                      "messagePrintX 66\nmessagePrintY 100\nmessageNextY 30\n" + setup);
+    folder_.WriteList("init/SelectMessage.xtx", "messagePrintX 66\nmessagePrintY 100\nmessageNextY 30\n" + setup);
     game_ = std::make_unique<CGame>(*platform_, nullptr, 640, 480, 32);
     ASSERT_TRUE(game_->Setup());
     mode_ = std::make_unique<CCommonSelectMessage>(game_.get(), &host_, &host_, &renderer_, 640, 480);
@@ -475,10 +476,10 @@ TEST_F(SelectMessageTest, NegativeLimitReadsAScriptVariable) {
     int expected;
   };
   const Case cases[] = {
-      {-7, 3000, 3000},          // variable 7
-      {-7, -50, 0},              // a negative value counts as 0: no limit
-      {-1000, 1, 0},             // no variable 1000: no limit
-      {-2147483647 - 1, 1, 0},   // the most negative number names no variable
+      {-7, 3000, 3000},         // variable 7
+      {-7, -50, 0},             // a negative value counts as 0: no limit
+      {-1000, 1, 0},            // no variable 1000: no limit
+      {-2147483647 - 1, 1, 0},  // the most negative number names no variable
       {2500, 0, 2500},
   };
   for (const Case& c : cases) {
@@ -530,8 +531,9 @@ TEST_F(SelectMessageTest, QuestionTextDropsItsFirstByteOnlyWhenThereIsOne) {
 }
 
 TEST_F(SelectMessageTest, ZeroAnimationCountsAndTimerFramesDoNotDivideByZero) {
-  MakeMode("animePatternNumber 0\nanimeFrame 0\nanimePrintType 1\ntimerPrintType 4\ntimerPicNumber 0\n"
-           "timerTimePrintFlag 5\n");
+  MakeMode(
+      "animePatternNumber 0\nanimeFrame 0\nanimePrintType 1\ntimerPrintType 4\ntimerPicNumber 0\n"
+      "timerTimePrintFlag 5\n");
   EXPECT_EQ(mode_->GetSettings().animePatternNumber, 1);
   EXPECT_EQ(mode_->GetSettings().animeFrame, 1);
   EXPECT_EQ(mode_->GetSettings().timerPicNumber, 1);
@@ -608,10 +610,10 @@ TEST_F(SelectMessageTest, HandOverTakesWhatTheBlockHolds) {
       // n, e, the string indexes, the time limit word, the default word
       {{3, 1, 0, 1, 2, 3, 5000, 0}, 3, 1, 5000, 4},
       {{2, 0, 0, 1, 0, 2}, 2, 0, 0, 2},
-      {{5, 2, 7}, 0, 1, 0, 1},                   // cut short: one text, no limit
+      {{5, 2, 7}, 0, 1, 0, 1},                       // cut short: one text, no limit
       {{2147483647, 2147483647, 1, 2}, 0, 2, 0, 1},  // counts far past the words
       {{}, 0, 0, 0, 1},
-      {{3, 70}, 0, 0, 0, 1},                     // no texts at all
+      {{3, 70}, 0, 0, 0, 1},  // no texts at all
   };
   for (const Case& c : cases) {
     host_.backlog.clear();
@@ -626,8 +628,9 @@ TEST_F(SelectMessageTest, HandOverTakesWhatTheBlockHolds) {
 }
 
 TEST_F(SelectMessageTest, SettingsReadTheirDefaultsAndDependentKeys) {
-  MakeMode("optionOk 1\nbackLogOk 0\nwindowPrintX 12\ntimeLimitWindowFileName win_t\ntimerTimePrintFlag 3\n"
-           "timerTimePrintX 5\ntimerTimeKeta 2\n");
+  MakeMode(
+      "optionOk 1\nbackLogOk 0\nwindowPrintX 12\ntimeLimitWindowFileName win_t\ntimerTimePrintFlag 3\n"
+      "timerTimePrintX 5\ntimerTimeKeta 2\n");
   const SelectMessageSettings& s = mode_->GetSettings();
   EXPECT_EQ(s.backLogOk, 1);  // forced by optionOk
   EXPECT_EQ(s.timeLimitWindow.x, 12);
@@ -640,7 +643,6 @@ TEST_F(SelectMessageTest, SettingsReadTheirDefaultsAndDependentKeys) {
   EXPECT_EQ(s.fraction.x, 5 + 2 * 16);
   EXPECT_EQ(s.backlogMessage, Sjis("#足選択肢"));
 }
-
 
 // Entering the choice starts the window's buttons afresh; with "optionOk" a button's sound keeps the
 // button's volume class, while the mode's own sounds play in the plain class.

@@ -29,8 +29,8 @@ class SaveTestFolder {
     namespace fs = std::filesystem;
     static int counter = 0;
     const char* tmp = std::getenv("TMPDIR");
-    root_ = fs::path(tmp ? tmp : "/tmp") /
-            ("qvx-persist-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root_ =
+        fs::path(tmp ? tmp : "/tmp") / ("qvx-persist-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
     fs::create_directories(game());
     previousGameFolder_ = GetGameFolder();

@@ -132,7 +132,7 @@ TEST(SystemFileLoad, FourBlocksLoadAndTheRestKeepDefaults) {
     WriteBytes(folder.systemFile(), written);
     CCommonSystemFile file;
     ASSERT_TRUE(file.Load(false)) << file.LastLoadError();
-    EXPECT_EQ(file.GetInt(sysfile::kWindowX), 55);   // SYSTEM DATA
+    EXPECT_EQ(file.GetInt(sysfile::kWindowX), 55);  // SYSTEM DATA
     EXPECT_TRUE(file.IsMessageRead(0, 3));          // MES FLAG
     EXPECT_EQ(file.GetGameWideVariable(0), 1234);   // SYSTEMVAR
     EXPECT_FALSE(file.GetPictureFlag(0, 5));        // CGFLAG and after: defaults
@@ -159,8 +159,8 @@ std::vector<uint8_t> WithBlockSize(const std::vector<uint8_t>& image, size_t off
 TEST(SystemFileLoad, ALongerBlockIsReadUpToItsPlaceAndTheRestStayInStep) {
   testing::SaveTestFolder folder;
   std::vector<uint8_t> bytes = MarkedImage();
-  std::vector<uint8_t> longer = WithBlockSize(bytes, sysfile::kSystemVarOffset, sysfile::kSystemVarSize,
-                                              sysfile::kSystemVarSize + 100);
+  std::vector<uint8_t> longer =
+      WithBlockSize(bytes, sysfile::kSystemVarOffset, sysfile::kSystemVarSize, sysfile::kSystemVarSize + 100);
   std::fill(longer.begin() + sysfile::kSystemVarOffset + sysfile::kSystemVarSize,
             longer.begin() + sysfile::kSystemVarOffset + sysfile::kSystemVarSize + 100, 0xEE);
   WriteBytes(folder.systemFile(), longer);
@@ -182,14 +182,13 @@ TEST(SystemFileLoad, AShorterBlockKeepsDefaultsForItsMissingTail) {
   testing::SaveTestFolder folder;
   std::vector<uint8_t> bytes = MarkedImage();
   // SYSTEM DATA cut to 128 bytes: the settings from file offset 96 to 191.
-  WriteBytes(folder.systemFile(),
-             WithBlockSize(bytes, sysfile::kSystemDataOffset, sysfile::kSystemDataSize, 128));
+  WriteBytes(folder.systemFile(), WithBlockSize(bytes, sysfile::kSystemDataOffset, sysfile::kSystemDataSize, 128));
   CCommonSystemFile file;
   ASSERT_TRUE(file.Load(false)) << file.LastLoadError();
-  EXPECT_EQ(file.GetInt(sysfile::kWindowX), 55);       // inside the short block
-  EXPECT_EQ(file.GetInt(sysfile::kMessageSpeed), 2);   // beyond it: the default
+  EXPECT_EQ(file.GetInt(sysfile::kWindowX), 55);      // inside the short block
+  EXPECT_EQ(file.GetInt(sysfile::kMessageSpeed), 2);  // beyond it: the default
   EXPECT_EQ(file.GetInt(sysfile::kMusicVolume), 90);
-  EXPECT_TRUE(file.IsMessageRead(0, 3));               // the next blocks are in step
+  EXPECT_TRUE(file.IsMessageRead(0, 3));  // the next blocks are in step
   EXPECT_EQ(file.GetGameWideVariable(0), 1234);
   EXPECT_EQ(GetU32(file.Image(), sysfile::kSystemDataOffset), sysfile::kSystemDataSize);
 }
@@ -267,7 +266,7 @@ TEST(SystemFileLoad, AFileThatCannotBeReadIsNotOverwrittenButSetAsideOnSave) {
   WriteBytes(folder.systemFile() / "keep", {1});
   CCommonSystemFile file;
   EXPECT_FALSE(file.Load(false));
-  EXPECT_EQ(file.GetInt(sysfile::kMessageSpeed), 2);  // running on the defaults
+  EXPECT_EQ(file.GetInt(sysfile::kMessageSpeed), 2);   // running on the defaults
   EXPECT_TRUE(fs::is_directory(folder.systemFile()));  // nothing was written over it yet
   file.SetGameWideVariable(3, 33);
   ASSERT_TRUE(file.Save(false));
@@ -317,8 +316,7 @@ void ExpectFailedSaveKeepsEverything(const testing::SaveTestFolder& folder, CCom
   mend();
   EXPECT_FALSE(saved);
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0],
-            "システムファイル:" + SaveFolder().GetSaveFolder() + "\\sysfile.savがsaveできませんでした");
+  EXPECT_EQ(boxes.texts[0], "システムファイル:" + SaveFolder().GetSaveFolder() + "\\sysfile.savがsaveできませんでした");
   EXPECT_EQ(boxes.captions[0], "Error");
   EXPECT_EQ(ReadBytes(folder.systemFile()), old);
   EXPECT_EQ(file->Image(), before);
@@ -394,11 +392,21 @@ namespace {
 TEST(SystemFileBytes, TheFuzzSeedsLoadOrAreRefusedAsTheirNamesSay) {
   const std::filesystem::path corpus = std::filesystem::path(QVX_SOURCE_DIR) / "fuzz/corpus/system_file";
   const std::pair<const char*, bool> seeds[] = {
-      {"default.sav", true},         {"four_blocks.sav", true},       {"four_blocks_full_length.sav", true},
-      {"one_block.sav", true},       {"long_block.sav", true},        {"short_block.sav", true},
-      {"truncated.sav", false},      {"tiny.sav", false},             {"bad_block_id.sav", true},
-      {"bad_block_name.sav", true},  {"block_count_eleven.sav", true}, {"zero_padded_names.sav", true},
-      {"size_past_end.sav", false},  {"size_below_header.sav", false}, {"block_count_zero.sav", false},
+      {"default.sav", true},
+      {"four_blocks.sav", true},
+      {"four_blocks_full_length.sav", true},
+      {"one_block.sav", true},
+      {"long_block.sav", true},
+      {"short_block.sav", true},
+      {"truncated.sav", false},
+      {"tiny.sav", false},
+      {"bad_block_id.sav", true},
+      {"bad_block_name.sav", true},
+      {"block_count_eleven.sav", true},
+      {"zero_padded_names.sav", true},
+      {"size_past_end.sav", false},
+      {"size_below_header.sav", false},
+      {"block_count_zero.sav", false},
   };
   for (auto [name, good] : seeds) {
     std::vector<uint8_t> bytes = testing::ReadBytes(corpus / name);

@@ -35,8 +35,8 @@ TEST(SystemFileImage, BlocksLieBackToBackWithTheirHeaders) {
     const char* name;
   };
   const Block blocks[] = {
-      {0, 64, 0, "FILE INFO      "},       {64, 2048, 1, "SYSTEM DATA    "},  {2112, 32800, 5, "MES FLAG       "},
-      {34912, 544, 6, "SYSTEMVAR      "},  {35456, 1312, 7, "CGFLAG         "}, {36768, 2080, 8, "SCENEFLAG      "},
+      {0, 64, 0, "FILE INFO      "},        {64, 2048, 1, "SYSTEM DATA    "},     {2112, 32800, 5, "MES FLAG       "},
+      {34912, 544, 6, "SYSTEMVAR      "},   {35456, 1312, 7, "CGFLAG         "},  {36768, 2080, 8, "SCENEFLAG      "},
       {38848, 16416, 9, "FILMFLAG       "}, {55264, 1056, 10, "VOICEFLAG      "}, {56320, 1056, 11, "MOVIEFLAG      "},
       {57376, 1056, 12, "MUSICFLAG      "},
   };
@@ -62,12 +62,12 @@ TEST(SystemFileImage, ResetWritesTheDefaultSettings) {
   file.SetClock(&clock);
   file.Reset();
   const std::pair<size_t, int32_t> expected[] = {
-      {96, 2024}, {100, 5}, {104, 17}, {108, 5}, {112, 12}, {116, 34}, {120, 9}, {124, 250},
-      {128, 0},   {132, 0}, {136, 800}, {140, 600}, {144, 16}, {148, 0}, {156, 0},
-      {160, 30},  {164, 70}, {168, 60}, {172, 80}, {176, 60}, {180, 80}, {184, 70}, {188, 80},
-      {192, 1},   {196, 1}, {200, 2},  {204, 0},  {240, 90}, {244, 90}, {248, 90}, {252, 90},
-      {256, 1},   {260, 1}, {264, 1},  {268, 1},  {272, 0},  {276, 90}, {280, 1},
-      {1920 + 4 * 19, 0},   {1920 + 4 * 20, 2}, {1920 + 4 * 21, 0}, {1920 + 4 * 22, 2},
+      {96, 2024}, {100, 5},  {104, 17}, {108, 5},           {112, 12},          {116, 34},          {120, 9},
+      {124, 250}, {128, 0},  {132, 0},  {136, 800},         {140, 600},         {144, 16},          {148, 0},
+      {156, 0},   {160, 30}, {164, 70}, {168, 60},          {172, 80},          {176, 60},          {180, 80},
+      {184, 70},  {188, 80}, {192, 1},  {196, 1},           {200, 2},           {204, 0},           {240, 90},
+      {244, 90},  {248, 90}, {252, 90}, {256, 1},           {260, 1},           {264, 1},           {268, 1},
+      {272, 0},   {276, 90}, {280, 1},  {1920 + 4 * 19, 0}, {1920 + 4 * 20, 2}, {1920 + 4 * 21, 0}, {1920 + 4 * 22, 2},
   };
   for (auto [offset, value] : expected) {
     EXPECT_EQ(file.GetInt(offset), value) << "offset " << offset;
@@ -124,15 +124,13 @@ TEST_P(SystemFileLayoutTable, FlagOfGroupAndItemIsTheBitGroupTimesPerGroupPlusIt
        [&](int g, int i) { return file.GetSceneReplayFlag(g, i); }},
       {"picture", sysfile::kCgFlagOffset, sysfile::kCgFlagSize, layout.pictureListCount, layout.pictureFlagsPerList,
        [&](int g, int i) { file.SetPictureFlag(g, i); }, [&](int g, int i) { return file.GetPictureFlag(g, i); }},
-      {"movie", sysfile::kMovieFlagOffset, sysfile::kMovieFlagSize, layout.movieGroupCount,
-       layout.movieFlagsPerGroup, [&](int g, int i) { file.SetMovieFlag(g, i); },
-       [&](int g, int i) { return file.GetMovieFlag(g, i); }},
+      {"movie", sysfile::kMovieFlagOffset, sysfile::kMovieFlagSize, layout.movieGroupCount, layout.movieFlagsPerGroup,
+       [&](int g, int i) { file.SetMovieFlag(g, i); }, [&](int g, int i) { return file.GetMovieFlag(g, i); }},
   };
   for (const Array& array : arrays) {
     SCOPED_TRACE(array.name);
     // Every group fits in the block.
-    EXPECT_LE(int64_t{array.groups} * array.perGroup,
-              static_cast<int64_t>(array.size - sysfile::kBlockHeaderSize) * 8);
+    EXPECT_LE(int64_t{array.groups} * array.perGroup, static_cast<int64_t>(array.size - sysfile::kBlockHeaderSize) * 8);
     const std::pair<int, int> flags[] = {{0, 0}, {1, 0}, {array.groups - 1, array.perGroup - 1}};
     for (auto [group, item] : flags) {
       if (group >= array.groups) continue;
@@ -147,14 +145,13 @@ TEST_P(SystemFileLayoutTable, FlagOfGroupAndItemIsTheBitGroupTimesPerGroupPlusIt
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, SystemFileLayoutTable,
-    ::testing::Values(
-        // scripts (clamped to 2..256; R = next of 4..256), lists (Q = next of 5..320; M = C)
-        LayoutCase{1, 1, 131072, 65536, 8192, 8192}, LayoutCase{2, 2, 131072, 65536, 4096, 4096},
-        LayoutCase{3, 3, 65536, 32768, 2048, 2720}, LayoutCase{4, 20, 65536, 32768, 512, 384},
-        LayoutCase{64, 21, 4096, 2048, 256, 384}, LayoutCase{65, 256, 2048, 1024, 32, 32},
-        LayoutCase{256, 20, 1024, 512, 512, 384}, LayoutCase{1000, 1000, 1024, 512, 32, 32}));
+INSTANTIATE_TEST_SUITE_P(Counts, SystemFileLayoutTable,
+                         ::testing::Values(
+                             // scripts (clamped to 2..256; R = next of 4..256), lists (Q = next of 5..320; M = C)
+                             LayoutCase{1, 1, 131072, 65536, 8192, 8192}, LayoutCase{2, 2, 131072, 65536, 4096, 4096},
+                             LayoutCase{3, 3, 65536, 32768, 2048, 2720}, LayoutCase{4, 20, 65536, 32768, 512, 384},
+                             LayoutCase{64, 21, 4096, 2048, 256, 384}, LayoutCase{65, 256, 2048, 1024, 32, 32},
+                             LayoutCase{256, 20, 1024, 512, 512, 384}, LayoutCase{1000, 1000, 1024, 512, 32, 32}));
 
 TEST(SystemFileImage, MessageFlagOneZeroWithSixtyFourScriptsIsBit4096) {
   CCommonSystemFile file;
@@ -233,14 +230,14 @@ TEST(SystemFileImage, SettingsAccessStaysInsideTheSettingsRecord) {
   CCommonSystemFile file;
   const std::vector<uint8_t> before = file.Image();
   // The block header, the FILE INFO block, a value straddling the end, and beyond.
-  for (size_t offset : {size_t{0}, size_t{32}, size_t{64}, size_t{92}, size_t{2109}, size_t{2112}, size_t{40000},
-                        SIZE_MAX - 2}) {
+  for (size_t offset :
+       {size_t{0}, size_t{32}, size_t{64}, size_t{92}, size_t{2109}, size_t{2112}, size_t{40000}, SIZE_MAX - 2}) {
     file.SetInt(offset, 0x55555555);
     EXPECT_EQ(file.GetInt(offset), 0) << offset;
     file.SetText(offset, 16, "abc");
     EXPECT_EQ(file.GetText(offset, 16), "") << offset;
   }
-  file.SetText(2100, 16, "abc");       // runs past the record
+  file.SetText(2100, 16, "abc");        // runs past the record
   file.SetText(2000, SIZE_MAX, "abc");  // size that would wrap
   EXPECT_EQ(file.Image(), before);
   file.SetInt(2108, 42);  // the last whole value of the record
@@ -283,8 +280,8 @@ TEST(SystemFileImage, UniqueIdIsARandomUuidKeptOnceSet) {
   file.CreateUniqueId(true);
   std::vector<uint8_t> first = id();
   EXPECT_NE(first, std::vector<uint8_t>(16, 0));
-  EXPECT_EQ(first[6] >> 4, 4);         // version 4
-  EXPECT_EQ(first[8] & 0xC0, 0x80);    // RFC 4122 variant
+  EXPECT_EQ(first[6] >> 4, 4);       // version 4
+  EXPECT_EQ(first[8] & 0xC0, 0x80);  // RFC 4122 variant
   file.CreateUniqueId(true);
   EXPECT_EQ(id(), first);
   file.CreateUniqueId(false);

@@ -318,14 +318,10 @@ struct RefusedCase {
 
 TEST(AudioMixerTest, RefusesBuffersItCannotPlay) {
   const RefusedCase cases[] = {
-      {"three channels", {3, kRate, 16}, 600},
-      {"no channels", {0, kRate, 16}, 600},
-      {"24 bits", {2, kRate, 24}, 600},
-      {"rate too low", {1, 50, 16}, 600},
-      {"rate too high", {1, 400000, 16}, 600},
-      {"empty", {2, kRate, 16}, 0},
-      {"less than a frame", {2, kRate, 16}, 3},
-      {"too large", {2, kRate, 16}, kAudioBufferMaxBytes + 4},
+      {"three channels", {3, kRate, 16}, 600},  {"no channels", {0, kRate, 16}, 600},
+      {"24 bits", {2, kRate, 24}, 600},         {"rate too low", {1, 50, 16}, 600},
+      {"rate too high", {1, 400000, 16}, 600},  {"empty", {2, kRate, 16}, 0},
+      {"less than a frame", {2, kRate, 16}, 3}, {"too large", {2, kRate, 16}, kAudioBufferMaxBytes + 4},
   };
   OfflineAudioDevice device;
   for (const RefusedCase& c : cases) {

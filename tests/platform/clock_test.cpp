@@ -1,11 +1,11 @@
 // The local date and time of the clocks: the headless back end's fixed date that moves on with virtual
 // time only, and the machine's local time of the SDL back end.
+#include "platform/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
-
-#include "platform/clock.h"
 
 namespace qvx {
 
@@ -84,9 +84,9 @@ TEST(VirtualClockDate, RunsOnWhenTheMillisecondCounterWraps) {
 
 TEST(VirtualClockDate, RefusesDatesThatDoNotExist) {
   const LocalDateTime bad[] = {
-      At(2023, 2, 29, 0, 0, 0, 0, 0), At(2024, 4, 31, 0, 0, 0, 0, 0), At(2024, 0, 1, 0, 0, 0, 0, 0),
-      At(2024, 13, 1, 0, 0, 0, 0, 0), At(2024, 1, 0, 0, 0, 0, 0, 0),  At(0, 1, 1, 0, 0, 0, 0, 0),
-      At(10000, 1, 1, 0, 0, 0, 0, 0), At(2024, 1, 1, 24, 0, 0, 0, 0), At(2024, 1, 1, 0, 60, 0, 0, 0),
+      At(2023, 2, 29, 0, 0, 0, 0, 0), At(2024, 4, 31, 0, 0, 0, 0, 0),   At(2024, 0, 1, 0, 0, 0, 0, 0),
+      At(2024, 13, 1, 0, 0, 0, 0, 0), At(2024, 1, 0, 0, 0, 0, 0, 0),    At(0, 1, 1, 0, 0, 0, 0, 0),
+      At(10000, 1, 1, 0, 0, 0, 0, 0), At(2024, 1, 1, 24, 0, 0, 0, 0),   At(2024, 1, 1, 0, 60, 0, 0, 0),
       At(2024, 1, 1, 0, 0, 60, 0, 0), At(2024, 1, 1, 0, 0, 0, 1000, 0), At(2024, 1, 1, -1, 0, 0, 0, 0),
       At(2024, 1, 1, 0, 0, 0, -1, 0),
   };

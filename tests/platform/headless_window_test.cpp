@@ -170,10 +170,8 @@ TEST(HeadlessWindow, QueueIsFirstInFirstOutAndDestroyQueuesWmDestroyOnce) {
   window.InjectKey('B', true);
   window.InjectMouseMove(1, 1);
   window.InjectText("x");
-  std::vector<WindowMessage> expected = {{win::WM_CLOSE, 0, 0},
-                                         {win::WM_KEYDOWN, 'A', 1},
-                                         {win::WM_DESTROY, 0, 0},
-                                         {win::WM_QUIT, 0, 0}};
+  std::vector<WindowMessage> expected = {
+      {win::WM_CLOSE, 0, 0}, {win::WM_KEYDOWN, 'A', 1}, {win::WM_DESTROY, 0, 0}, {win::WM_QUIT, 0, 0}};
   EXPECT_EQ(Drain(window), expected);
 }
 
@@ -209,9 +207,8 @@ TEST(HeadlessWindow, KeepsWhatTheEngineAskedFor) {
   EXPECT_TRUE(window.IsFullScreen());
   window.ShowSystemCursor(false);
   EXPECT_FALSE(window.IsSystemCursorShown());
-  std::vector<WindowMessage> expected = {{win::WM_MOVE, 0, MakePointParam(60, 70)},
-                                         {win::WM_ACTIVATEAPP, 1, 0},
-                                         {win::WM_ACTIVATEAPP, 0, 0}};
+  std::vector<WindowMessage> expected = {
+      {win::WM_MOVE, 0, MakePointParam(60, 70)}, {win::WM_ACTIVATEAPP, 1, 0}, {win::WM_ACTIVATEAPP, 0, 0}};
   EXPECT_EQ(Drain(window), expected);
 }
 

@@ -3,11 +3,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,8 +84,8 @@ TEST_F(InstanceLockTest, DifferentNamesDoNotCollide) {
 }
 
 TEST_F(InstanceLockTest, ANameFromGameDataNeverBecomesAPath) {
-  for (const char* name : {"../../etc/passwd", "/etc/passwd", "..", "a/b/c", "", "\x93\xF1\x8F\x64 mutex",
-                           "name\nwith newline", "*?[]"}) {
+  for (const char* name :
+       {"../../etc/passwd", "/etc/passwd", "..", "a/b/c", "", "\x93\xF1\x8F\x64 mutex", "name\nwith newline", "*?[]"}) {
     std::filesystem::path path = InstanceLock::LockFilePath(name);
     EXPECT_EQ(path.parent_path().string(), folder_) << name;
     EXPECT_TRUE(IsLockFileName(path.filename().string())) << path;

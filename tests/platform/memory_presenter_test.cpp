@@ -30,7 +30,8 @@ std::vector<uint32_t> Pattern(uint32_t seed) {
 
 void Paint(std::vector<uint32_t>* image, const std::vector<uint32_t>& screen, const PresentRect& r) {
   for (int y = r.y; y < r.y + r.h; ++y) {
-    for (int x = r.x; x < r.x + r.w; ++x) (*image)[static_cast<size_t>(y) * kWidth + x] = screen[static_cast<size_t>(y) * kWidth + x];
+    for (int x = r.x; x < r.x + r.w; ++x)
+      (*image)[static_cast<size_t>(y) * kWidth + x] = screen[static_cast<size_t>(y) * kWidth + x];
   }
 }
 

@@ -1,8 +1,7 @@
 // Message boxes on a machine with no display: printed to stderr, answered with the default.
 #include <SDL.h>
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -30,8 +29,8 @@ const DefaultCase kDefaultCases[] = {
 void ExpectDefaultAnswersPrintedToStderr(MessageBoxPresenter& presenter) {
   for (const DefaultCase& c : kDefaultCases) {
     testing::internal::CaptureStderr();
-    MessageBoxAnswer answer = presenter.Show(kSecondCopyCp932, "Error", c.buttons, MessageBoxIcon::kWarning,
-                                             c.defaultAnswer);
+    MessageBoxAnswer answer =
+        presenter.Show(kSecondCopyCp932, "Error", c.buttons, MessageBoxIcon::kWarning, c.defaultAnswer);
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, c.defaultAnswer);
     EXPECT_NE(printed.find(kSecondCopyUtf8), std::string::npos) << printed;

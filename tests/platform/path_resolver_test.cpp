@@ -44,10 +44,10 @@ TEST(SplitDataName, SplitsOutsideDoubleByteCharacters) {
       {"init\\game.xtx", {"init", "game.xtx"}},
       {"a/b\\c", {"a", "b", "c"}},
       {"a\\\\b\\", {"a", "b"}},
-      {"\x83\x5c\\x", {"\x83\x5c", "x"}},                  // ソ ends in 0x5C
+      {"\x83\x5c\\x", {"\x83\x5c", "x"}},                              // ソ ends in 0x5C
       {"dir\\\x83\x5c\x95\x5c.txt", {"dir", "\x83\x5c\x95\x5c.txt"}},  // ソ表
-      {"a\x83", {"a\x83"}},                                // a lead byte at the end stays
-      {"\xb1\\x", {"\xb1", "x"}},                          // half-width katakana is one byte
+      {"a\x83", {"a\x83"}},                                            // a lead byte at the end stays
+      {"\xb1\\x", {"\xb1", "x"}},                                      // half-width katakana is one byte
   };
   for (const auto& [name, components] : cases) {
     EXPECT_EQ(SplitDataName(name), components) << name;
@@ -79,13 +79,13 @@ TEST_F(PathResolverTest, ResolvesComponentsIgnoringCase) {
       {".\\init\\.\\game.xtx", "Init/Game.xtx"},
       {"init\\\\game.xtx", "Init/Game.xtx"},
       {"spt\\project.xtx", "SPT/Project.XTX"},
-      {"init\\new.xtx", "Init/new.xtx"},             // missing file: kept as written
-      {"newDir\\Sub\\x.xtx", "newDir/Sub/x.xtx"},    // missing folder: the rest as written
-      {"two\\data.txt", "two/data.txt"},             // an exact match wins
+      {"init\\new.xtx", "Init/new.xtx"},           // missing file: kept as written
+      {"newDir\\Sub\\x.xtx", "newDir/Sub/x.xtx"},  // missing folder: the rest as written
+      {"two\\data.txt", "two/data.txt"},           // an exact match wins
       {"two\\DATA.TXT", "two/DATA.TXT"},
-      {"two\\Data.Txt", "two/DATA.TXT"},             // else the lowest-sorting match
-      {"\x83\x5c\x95\x5c\\A.TXT", "ソ表/a.txt"},     // 0x5C trail bytes do not split
-      {"\x83\x41", "ア"},                            // ア does not match ヂ
+      {"two\\Data.Txt", "two/DATA.TXT"},          // else the lowest-sorting match
+      {"\x83\x5c\x95\x5c\\A.TXT", "ソ表/a.txt"},  // 0x5C trail bytes do not split
+      {"\x83\x41", "ア"},                         // ア does not match ヂ
       {"\x83\x61", "ヂ"},
   };
   for (const auto& [name, expected] : cases) {
@@ -95,8 +95,8 @@ TEST_F(PathResolverTest, ResolvesComponentsIgnoringCase) {
 
 TEST_F(PathResolverTest, RefusesNamesOutsideTheGameFolder) {
   const std::vector<std::string> refused = {
-      "", "\\init\\game.xtx", "/etc/passwd", "C:\\windows", "c:game.xtx", "..\\x", "init\\..\\..\\x",
-      "init\\..", "init/../x", "..",
+      "",      "\\init\\game.xtx", "/etc/passwd", "C:\\windows", "c:game.xtx",
+      "..\\x", "init\\..\\..\\x",  "init\\..",    "init/../x",   "..",
   };
   for (const std::string& name : refused) {
     LogCapture log;

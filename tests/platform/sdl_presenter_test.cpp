@@ -3,9 +3,8 @@
 #include "platform/sdl/sdl_presenter.h"
 
 #include <SDL.h>
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -63,9 +62,7 @@ class SdlPresenterTest : public testing::Test {
     int h = 0;
     EXPECT_EQ(SDL_GetRendererOutputSize(presenter_->GetRenderer(), &w, &h), 0);
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-    EXPECT_EQ(SDL_RenderReadPixels(presenter_->GetRenderer(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
-                                   w * 4),
-              0)
+    EXPECT_EQ(SDL_RenderReadPixels(presenter_->GetRenderer(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4), 0)
         << SDL_GetError();
     for (uint32_t& p : pixels) p &= 0x00FFFFFF;
     if (outWidth != nullptr) *outWidth = w;
@@ -149,7 +146,8 @@ TEST_F(SdlPresenterTest, OnlyTheGivenRectanglesAreUploaded) {
     presenter_->CopyToSurface(screen_.data(), &rect, 1, false);
     presenter_->PresentToWindow(false);
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
-      for (int x = rect.x; x < rect.x + rect.w; ++x) shown[static_cast<size_t>(y) * 131 + x] = PatternPixel(x, y, 100 + w);
+      for (int x = rect.x; x < rect.x + rect.w; ++x)
+        shown[static_cast<size_t>(y) * 131 + x] = PatternPixel(x, y, 100 + w);
     }
     ExpectShown(shown);
     if (HasFailure()) break;

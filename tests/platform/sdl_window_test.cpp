@@ -2,9 +2,8 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <memory>
 #include <string>
@@ -111,8 +110,7 @@ TEST_F(SdlWindowTest, PostedMessagesComeBeforePendingSdlEvents) {
   ASSERT_EQ(SDL_PushEvent(&close), 1);
   window_->PostMessage({win::WM_APP_MOVIE_EVENT, 5, 6});
   window_->PostMessage({win::WM_CLOSE, 0, 0});
-  std::vector<WindowMessage> expected = {
-      {win::WM_APP_MOVIE_EVENT, 5, 6}, {win::WM_CLOSE, 0, 0}, {win::WM_CLOSE, 0, 0}};
+  std::vector<WindowMessage> expected = {{win::WM_APP_MOVIE_EVENT, 5, 6}, {win::WM_CLOSE, 0, 0}, {win::WM_CLOSE, 0, 0}};
   EXPECT_EQ(Drain(), expected);
 }
 

@@ -14,11 +14,11 @@ TEST(TextCodec, RoundTripsBetweenUtf8AndCp932) {
       {"", ""},
       {"windowSizeX,1024\r\n", "windowSizeX,1024\r\n"},
       {"あいう", "\x82\xa0\x82\xa2\x82\xa4"},
-      {"ソ表", "\x83\x5c\x95\x5c"},        // trail bytes equal to '\'
-      {"ｱｲ", "\xb1\xb2"},                  // half-width katakana: single bytes
+      {"ソ表", "\x83\x5c\x95\x5c"},  // trail bytes equal to '\'
+      {"ｱｲ", "\xb1\xb2"},            // half-width katakana: single bytes
       {"漢字テスト", "\x8a\xbf\x8e\x9a\x83\x65\x83\x58\x83\x67"},
-      {"①", "\x87\x40"},                  // NEC special character, part of CP932
-      {"～", "\x81\x60"},                  // full-width tilde maps to the CP932 wave dash slot
+      {"①", "\x87\x40"},   // NEC special character, part of CP932
+      {"～", "\x81\x60"},  // full-width tilde maps to the CP932 wave dash slot
   };
   for (const auto& [utf8, cp932] : cases) {
     std::optional<std::string> converted = Utf8ToCp932(utf8);
@@ -40,11 +40,12 @@ TEST(TextCodec, InvalidCp932BytesBecomeReplacementCharacters) {
 
 TEST(TextCodec, Utf8ToCp932FailsOnWhatHasNoCp932Form) {
   const std::vector<std::string> failing = {
-      "caf\xC3\xA9",        // é
-      "\xF0\x9F\x98\x80",   // emoji
-      "\xC3",               // cut-off UTF-8
-      "a\xFF" "b",          // not UTF-8
-      "\xED\xA0\x80",       // a surrogate
+      "caf\xC3\xA9",       // é
+      "\xF0\x9F\x98\x80",  // emoji
+      "\xC3",              // cut-off UTF-8
+      "a\xFF"
+      "b",             // not UTF-8
+      "\xED\xA0\x80",  // a surrogate
   };
   for (const std::string& text : failing) {
     EXPECT_EQ(Utf8ToCp932(text), std::nullopt) << text;

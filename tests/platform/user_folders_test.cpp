@@ -20,8 +20,8 @@ class UserFoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    root_ = fs::temp_directory_path() / ("qvx-user-folders-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(counter++));
+    root_ =
+        fs::temp_directory_path() / ("qvx-user-folders-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(root_ / "config");
     for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
       const char* value = std::getenv(name);
@@ -51,9 +51,7 @@ class UserFoldersTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(UserFoldersTest, DocumentsFallBackToHomeDocuments) {
-  EXPECT_EQ(UserDocumentsFolder(), Home() + "/Documents");
-}
+TEST_F(UserFoldersTest, DocumentsFallBackToHomeDocuments) { EXPECT_EQ(UserDocumentsFolder(), Home() + "/Documents"); }
 
 TEST_F(UserFoldersTest, DocumentsFromTheEnvironmentWin) {
   WriteUserDirs("XDG_DOCUMENTS_DIR=\"$HOME/FromFile\"\n");

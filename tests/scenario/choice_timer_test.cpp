@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/name_list.h"
 #include "graphics/dwq_format.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/screen.h"
-#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
@@ -135,8 +135,9 @@ class ChoiceTimerDrawTest : public ::testing::Test {
 
 TEST_F(ChoiceTimerDrawTest, ColourBarFillsWhatIsLeftInItsColour) {
   ChoiceTimer timer;
-  Prepare(&timer, "timerPrintType 1\r\ntimerPrintX 10\r\ntimerPrintY 5\r\ntimerPicSizeX 40\r\ntimerPicSizeY 4\r\n"
-                  "timerBarHoukou 3\r\n");
+  Prepare(&timer,
+          "timerPrintType 1\r\ntimerPrintX 10\r\ntimerPrintY 5\r\ntimerPicSizeX 40\r\ntimerPicSizeY 4\r\n"
+          "timerBarHoukou 3\r\n");
   timer.Draw(2500, 10000);
   // A quarter left, kept at the right: x 40..49; three quarters of the way from green to red.
   EXPECT_EQ(Pixel(40, 5), 0xBF4000u);
@@ -149,8 +150,9 @@ TEST_F(ChoiceTimerDrawTest, FramesAndTheirCrossFade) {
   // Four 8 x 4 frames in two columns and two rows; frame k is (k + 1) x 0x300000.
   WritePicture("timer", 2, 2, 8, 4, [](int k) { return static_cast<uint32_t>(k + 1) * 0x300000u; });
   ChoiceTimer timer;
-  const std::string frames = "fileNameTimer timer\r\ntimerPicSizeX 8\r\ntimerPicSizeY 4\r\ntimerPicNumber 4\r\n"
-                             "timerPrintX 2\r\ntimerPrintY 3\r\n";
+  const std::string frames =
+      "fileNameTimer timer\r\ntimerPicSizeX 8\r\ntimerPicSizeY 4\r\ntimerPicNumber 4\r\n"
+      "timerPrintX 2\r\ntimerPrintY 3\r\n";
   Prepare(&timer, "timerPrintType 3\r\n" + frames);
   struct Case {
     int left;
@@ -174,9 +176,10 @@ TEST_F(ChoiceTimerDrawTest, SecondsAndFractionInDigits) {
   // Ten 4 x 4 digit glyphs; glyph d is (d + 1) x 0x101010.
   WritePicture("digits", 10, 1, 4, 4, [](int d) { return static_cast<uint32_t>(d + 1) * 0x101010u; });
   ChoiceTimer timer;
-  Prepare(&timer, "timerPrintType 0\r\ntimerTimePrintFlag 4\r\nfileNameTimerTime digits\r\n"
-                  "timerTimeFontSizeX 4\r\ntimerTimeFontSizeY 4\r\ntimerTimeKeta 3\r\ntimerTimeUpzeroFlag 1\r\n"
-                  "timerTimePrintX 0\r\ntimerTimePrintY 0\r\ntimerTimePrintY2 10\r\ntimerTimeUpzeroFlag2 1\r\n");
+  Prepare(&timer,
+          "timerPrintType 0\r\ntimerTimePrintFlag 4\r\nfileNameTimerTime digits\r\n"
+          "timerTimeFontSizeX 4\r\ntimerTimeFontSizeY 4\r\ntimerTimeKeta 3\r\ntimerTimeUpzeroFlag 1\r\n"
+          "timerTimePrintX 0\r\ntimerTimePrintY 0\r\ntimerTimePrintY2 10\r\ntimerTimeUpzeroFlag2 1\r\n");
   timer.Draw(12345, 20000);
   auto digitAt = [&](int x, int y) { return static_cast<int>((Pixel(x + 1, y + 1) & 0xFF) / 0x10) - 1; };
   // "012" seconds, then hundredths "34" at x = 3 x 4, y = 10.

@@ -18,10 +18,10 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0xFF0000;
 
 struct Expected {
-  std::string text;                // the page line (CP932)
-  std::vector<std::string> rows;   // cells of each row (CP932)
-  std::vector<uint32_t> colours;   // per cell of row 0; empty: the caller's colour throughout
-  std::vector<RubyMark> rubies;    // of row 0
+  std::string text;               // the page line (CP932)
+  std::vector<std::string> rows;  // cells of each row (CP932)
+  std::vector<uint32_t> colours;  // per cell of row 0; empty: the caller's colour throughout
+  std::vector<RubyMark> rubies;   // of row 0
 };
 
 MarkupStrings TestStrings() {
@@ -36,7 +36,8 @@ void Check(const Expected& c, const MarkupOptions& options, const MarkupStrings&
   MarkedLine line = ScanMessageLine(c.text, strings, options);
   ASSERT_EQ(line.rows.size(), c.rows.size()) << Cp932ToUtf8(c.text);
   for (size_t r = 0; r < c.rows.size(); ++r) {
-    EXPECT_EQ(line.rows[r].cells, c.rows[r]) << Cp932ToUtf8(c.text) << " row " << r << ": " << Cp932ToUtf8(line.rows[r].cells);
+    EXPECT_EQ(line.rows[r].cells, c.rows[r])
+        << Cp932ToUtf8(c.text) << " row " << r << ": " << Cp932ToUtf8(line.rows[r].cells);
   }
   EXPECT_EQ(line.rows[0].colours, c.colours) << Cp932ToUtf8(c.text);
   ASSERT_EQ(line.rows[0].rubies.size(), c.rubies.size()) << Cp932ToUtf8(c.text);
@@ -57,7 +58,12 @@ TEST(MessageMarkupTest, CellsColoursAndRubies) {
       // Plain text: ASCII and half-width katakana become full width; control bytes are skipped.
       {"Hi, A~1\\`", {Sjis("Ｈｉ，　Ａ～１￥‘")}, {}, {}},
       {"\xB1\xB2\xB3\xDE\xA0\x7F", {Sjis("アイウ゛ア■")}, {}, {}},
-      {"\x01" "a\x1B" "b", {Sjis("ａｂ")}, {}, {}},
+      {"\x01"
+       "a\x1B"
+       "b",
+       {Sjis("ａｂ")},
+       {},
+       {}},
       // "#赤" in the middle colours only the rest of the line.
       {Sjis("あい#赤うえ"), {Sjis("あいうえ")}, {kWhite, kWhite, kRed, kRed}, {}},
       {Sjis("#青あ#白い"), {Sjis("あい")}, {0x0000FF, kWhite}, {}},
@@ -85,17 +91,17 @@ TEST(MessageMarkupTest, ScanningStopsAtTheEndOfTheLine) {
   const MarkupStrings strings = TestStrings();
   const std::string a = Sjis("あ");
   const std::vector<Expected> cases = {
-      {a + "#", {a}, {}, {}},                                  // a trailing '#'
-      {a + "\r", {a}, {}, {}},                                 // a final CR
-      {a + "\r\n" + a, {a}, {}, {}},                           // the line ends at CR
-      {a + "\x88", {a}, {}, {}},                               // a lead byte cut in half
-      {a + "#\x90", {a}, {}, {}},                              // a command character cut in half
-      {Sjis("漢#［"), {Sjis("漢")}, {}, {}},                   // a ruby opener at the very end
-      {Sjis("漢#［１かん"), {Sjis("漢")}, {}, {{0, 1, 2, Sjis("かん")}}},  // without its closer
-      {Sjis("漢#［１か") + "\x88", {Sjis("漢")}, {}, {{0, 1, 1, Sjis("か")}}},  // ruby text cut in half
+      {a + "#", {a}, {}, {}},                                                    // a trailing '#'
+      {a + "\r", {a}, {}, {}},                                                   // a final CR
+      {a + "\r\n" + a, {a}, {}, {}},                                             // the line ends at CR
+      {a + "\x88", {a}, {}, {}},                                                 // a lead byte cut in half
+      {a + "#\x90", {a}, {}, {}},                                                // a command character cut in half
+      {Sjis("漢#［"), {Sjis("漢")}, {}, {}},                                     // a ruby opener at the very end
+      {Sjis("漢#［１かん"), {Sjis("漢")}, {}, {{0, 1, 2, Sjis("かん")}}},        // without its closer
+      {Sjis("漢#［１か") + "\x88", {Sjis("漢")}, {}, {{0, 1, 1, Sjis("か")}}},   // ruby text cut in half
       {Sjis("漢#［５かん］字"), {Sjis("漢字")}, {}, {{0, 1, 2, Sjis("かん")}}},  // more cells than precede
-      {Sjis("#［２かん］字"), {Sjis("字")}, {}, {}},             // no cell precedes at all
-      {Sjis("漢#［１］字"), {Sjis("漢字")}, {}, {}},              // an empty ruby is not recorded
+      {Sjis("#［２かん］字"), {Sjis("字")}, {}, {}},                             // no cell precedes at all
+      {Sjis("漢#［１］字"), {Sjis("漢字")}, {}, {}},                             // an empty ruby is not recorded
   };
   for (const Expected& c : cases) Check(c, options, strings);
 }

@@ -20,9 +20,9 @@ TEST(MessagePageTest, TextIsCutAtCrLf) {
   };
   const Case cases[] = {
       {"Hero\r\nHello.", {"Hero", "Hello."}},
-      {"one\r\ntwo\r\n", {"one", "two"}},         // an empty remainder adds no line
+      {"one\r\ntwo\r\n", {"one", "two"}},          // an empty remainder adds no line
       {"one\r\n\r\nthree", {"one", "", "three"}},  // an empty line inside stays
-      {"a\rb", {"a", "b"}},                      // a CR without LF cuts too
+      {"a\rb", {"a", "b"}},                        // a CR without LF cuts too
       {"", {}},
       {Sjis("名前\r\n本文"), {Sjis("名前"), Sjis("本文")}},
       // A lead byte right before a CR is a broken character: the CR still cuts. The trail byte of
@@ -46,9 +46,9 @@ TEST(MessagePageTest, LinesHoldAtMost254BytesAndNeverHalfACharacter) {
       {std::string(254, 'a'), 254},
       {std::string(255, 'a'), 254},
       {std::string(300, 'a'), 254},
-      {std::string(253, 'a') + kanji, 253},         // the character would pass byte 254: left out whole
+      {std::string(253, 'a') + kanji, 253},        // the character would pass byte 254: left out whole
       {std::string(252, 'a') + kanji + "b", 254},  // ends exactly at 254
-      {std::string(10, 'a') + "\x88", 10},          // a lead byte without its trail byte
+      {std::string(10, 'a') + "\x88", 10},         // a lead byte without its trail byte
   };
   for (const Case& c : cases) {
     PageLine line;

@@ -31,8 +31,8 @@ TEST(MessageWindowTest, DesignKeys) {
     const char* key;
   };
   const Case cases[] = {
-      {1, 1, 0, 0, "filenameWindow"},      {2, 1, 1, 0, "filenameWindow2"},    {1, 3, 0, 2, "filenameWindow3"},
-      {2, 2, 0, 0, "filenameWindow1_1"},   {2, 2, 1, 0, "filenameWindow1_2"},  {2, 2, 0, 1, "filenameWindow2_1"},
+      {1, 1, 0, 0, "filenameWindow"},    {2, 1, 1, 0, "filenameWindow2"},   {1, 3, 0, 2, "filenameWindow3"},
+      {2, 2, 0, 0, "filenameWindow1_1"}, {2, 2, 1, 0, "filenameWindow1_2"}, {2, 2, 0, 1, "filenameWindow2_1"},
       {2, 2, 1, 1, "filenameWindow2_2"},
   };
   for (const Case& c : cases) {
@@ -185,7 +185,8 @@ TEST(MessageCursorTest, TypesTakeTheirDefaultsFromTheTypeBefore) {
 }
 
 TEST(MessageCursorTest, PerDesignPictureKeys) {
-  CNameList list = ListOf("cursorNumberConfig 2\r\nfilenameCursor1 c\r\nfilenameCursor0_2 second\r\nfilenameCursor2_1 x\r\n");
+  CNameList list =
+      ListOf("cursorNumberConfig 2\r\nfilenameCursor1 c\r\nfilenameCursor0_2 second\r\nfilenameCursor2_1 x\r\n");
   CursorSettings s = ReadCursorSettings(&list);
   ASSERT_EQ(s.types[0].designPictures.size(), 2u);
   EXPECT_EQ(s.types[0].designPictures[0], "c");

@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
+#include "base/name_list.h"
 #include "graphics/png_file.h"
 #include "persist/system_file.h"
 #include "shell/headless_run.h"
-#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
@@ -84,7 +84,8 @@ TEST_F(SampleMessageTest, SecondPageShowsNameColourRubyAndThePlayersName) {
   EXPECT_GT(CountPixels(image, kFirstLine, [](int r, int g, int b) { return r > 200 && g < 90 && b < 90; }), 30);
   EXPECT_GT(CountPixels(image, kFirstLine, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; }), 300);
   // The ruby over "大木" at the start of the second line: small light text in the gap above it.
-  EXPECT_GT(CountPixels(image, kRubyAboveFirstWordOfLineTwo, [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; }),
+  EXPECT_GT(CountPixels(image, kRubyAboveFirstWordOfLineTwo,
+                        [](int r, int g, int b) { return r > 180 && g > 180 && b > 180; }),
             10);
 
   // A pictogram is drawn in its cell.

@@ -72,8 +72,10 @@ TEST_F(SelectSampleTest, EveryWayOfTheCrossroadsAndTheTimedChoice) {
       {"left_by_mouse", click(300, 0) + onwards, 11, 2},
       {"straight_by_keys", "300 key Down\n303 key Down\n306 key Enter\n" + onwards, 12, 2},
       // Down past the last row stays there; Up and Down again; then the timed choice is clicked.
-      {"right_by_keys_then_run", "300 key Down\n302 key Down\n304 key Down\n306 key Down\n308 key Up\n310 key Down\n"
-                                 "312 key Enter\n350 click 400 100\n390 click 400 100\n" + click(412, 0),
+      {"right_by_keys_then_run",
+       "300 key Down\n302 key Down\n304 key Down\n306 key Down\n308 key Up\n310 key Down\n"
+       "312 key Enter\n350 click 400 100\n390 click 400 100\n" +
+           click(412, 0),
        13, 1},
   };
   for (const Playthrough& run : runs) {
@@ -90,10 +92,11 @@ TEST_F(SelectSampleTest, CursorFollowsTheKeysAndTheBarShrinks) {
   fs::path late = folder_.root() / "late.png";
   fs::path hidden = folder_.root() / "hidden.png";
   // A right click hides the choices and another shows them again (no choice is made by either).
-  Run("shots", "294 click 400 100 right\n297 click 400 100 right\n300 key Down\n303 key Down\n306 key Enter\n"
+  Run("shots",
+      "294 click 400 100 right\n297 click 400 100 right\n300 key Down\n303 key Down\n306 key Enter\n"
       "340 click 400 100\n380 click 400 100\n",
-      "--shot 295:" + testing::ShellQuote(hidden.string()) + " --shot 305:" + testing::ShellQuote(onRow.string()) + " --shot 400:" +
-          testing::ShellQuote(early.string()) + " --shot 460:" + testing::ShellQuote(late.string()));
+      "--shot 295:" + testing::ShellQuote(hidden.string()) + " --shot 305:" + testing::ShellQuote(onRow.string()) +
+          " --shot 400:" + testing::ShellQuote(early.string()) + " --shot 460:" + testing::ShellQuote(late.string()));
   // The window's light rim along its top edge (y 372..375) is there only while shown.
   auto rim = [](int r, int g, int b) { return r > 180 && g > 200 && b > 240; };
   EXPECT_LT(testing::CountPixels(testing::LoadScreenshot(hidden), 100, 372, 700, 376, rim), 50);

@@ -16,13 +16,20 @@ namespace {
 // Arguments that fit a row's shape, as a script writes them after the name.
 std::string ArgumentsFor(CommandShape shape) {
   switch (shape) {
-    case CommandShape::kNone: return "";
-    case CommandShape::kValue: return " 7";
-    case CommandShape::kValueList: return " 1, -2, 40000";
-    case CommandShape::kLayerAndName: return " 2, \"bg01\"";
-    case CommandShape::kName: return " \"some text\"";
-    case CommandShape::kNamedValueList: return " \"hero0001\", 1, 0";
-    case CommandShape::kRaw: return " 1, 2";
+    case CommandShape::kNone:
+      return "";
+    case CommandShape::kValue:
+      return " 7";
+    case CommandShape::kValueList:
+      return " 1, -2, 40000";
+    case CommandShape::kLayerAndName:
+      return " 2, \"bg01\"";
+    case CommandShape::kName:
+      return " \"some text\"";
+    case CommandShape::kNamedValueList:
+      return " \"hero0001\", 1, 0";
+    case CommandShape::kRaw:
+      return " 1, 2";
   }
   return "";
 }

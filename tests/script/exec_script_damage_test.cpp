@@ -44,17 +44,24 @@ std::vector<DamageCase> Cases() {
        [](ScriptAssembler& s) { s.Writer().AppendWords(Record(0xFFFFFFF0, kRecordClassControl, kCodeEndScene, {})); },
        kRunEnded, false},
       {"length shorter than class and code",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(std::vector<uint32_t>{2, kRecordClassControl}); }, end, true},
-      {"message without number",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(4, kRecordClassMessage, kCodeMessageKind1, {0})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(std::vector<uint32_t>{2, kRecordClassControl});
+       },
        end, true},
+      {"message without number",
+       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(4, kRecordClassMessage, kCodeMessageKind1, {0})); }, end,
+       true},
       {"message text index out of range",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassMessage, kCodeMessageKind1, {77, 1})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassMessage, kCodeMessageKind1, {77, 1}));
+       },
        kRunMessage, false},
       {"wait without value",
        [](ScriptAssembler& s) { s.Writer().AppendWords(Record(4, kRecordClassMessage, kCodeWait, {1})); }, end, true},
       {"choice counts that do not fit",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(6, kRecordClassMessage, kCodeChoice, {40, 0, 0})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(6, kRecordClassMessage, kCodeChoice, {40, 0, 0}));
+       },
        end, true},
       {"choice with negative count",
        [](ScriptAssembler& s) {
@@ -73,13 +80,17 @@ std::vector<DamageCase> Cases() {
        [](ScriptAssembler& s) { s.Writer().AppendWords(Record(4, kRecordClassControl, kCodeJump, {0xFFFFFFFF})); },
        kRunStopped, false},
       {"jump without target",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(3, kRecordClassControl, kCodeJump, {})); },
-       kRunStopped, false},
+       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(3, kRecordClassControl, kCodeJump, {})); }, kRunStopped,
+       false},
       {"call of a subroutine that does not exist",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassControl, kCodeCall, {9, 0})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassControl, kCodeCall, {9, 0}));
+       },
        kRunStopped, false},
       {"call of a negative subroutine",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassControl, kCodeCall, {0x80000000, 0})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassControl, kCodeCall, {0x80000000, 0}));
+       },
        kRunStopped, false},
       {"if whose block runs past the end",
        [](ScriptAssembler& s) {
@@ -102,7 +113,9 @@ std::vector<DamageCase> Cases() {
        },
        end, true},
       {"system call with negative count",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassSystemCall, 5, {0xFFFFFFFF, 0})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassSystemCall, 5, {0xFFFFFFFF, 0}));
+       },
        end, true},
       {"function whose expression runs past the record",
        [](ScriptAssembler& s) {
@@ -110,10 +123,14 @@ std::vector<DamageCase> Cases() {
        },
        end, true},
       {"script call with a bad name index",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassControl, kCodeCallScript, {55, 0})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassControl, kCodeCallScript, {55, 0}));
+       },
        end, true},
       {"transition count past the record",
-       [](ScriptAssembler& s) { s.Writer().AppendWords(Record(5, kRecordClassMessage, kCodeTransition, {9, 1})); },
+       [](ScriptAssembler& s) {
+         s.Writer().AppendWords(Record(5, kRecordClassMessage, kCodeTransition, {9, 1}));
+       },
        kRunTransition, false},
       {"command value count past the record",
        [](ScriptAssembler& s) {

@@ -19,8 +19,8 @@ OperandWords Set(ScriptAssembler& script, int variable, int32_t value) {
   return script.Expression({Var(variable), Num(value), ExprOp::kAssign});
 }
 
-constexpr int kA = 101, kB = 102, kPart1 = 111, kPart1b = 112, kPart2 = 121, kPart2b = 122, kPart3 = 131,
-              kPart3b = 132, kAfter = 199;
+constexpr int kA = 101, kB = 102, kPart1 = 111, kPart1b = 112, kPart2 = 121, kPart2b = 122, kPart3 = 131, kPart3b = 132,
+              kAfter = 199;
 
 // if (A) part1 else if (B) part2 else part3; after. With blocks each part is two statements.
 ScriptAssembler IfChain(bool blocks, bool withElse) {
@@ -55,7 +55,8 @@ TEST(ExecScript, IfElseIfElseRunsExactlyOnePart) {
   };
   for (bool blocks : {true, false}) {
     for (bool withElse : {true, false}) {
-      for (const Case& c : {Case{1, 0, 1}, Case{0, 1, 2}, Case{0, 0, 3}, Case{1, 1, 1}, Case{-1, 0, 3}, Case{0, -5, 3}}) {
+      for (const Case& c :
+           {Case{1, 0, 1}, Case{0, 1, 2}, Case{0, 0, 3}, Case{1, 1, 1}, Case{-1, 0, 3}, Case{0, -5, 3}}) {
         RecordingCallback game;
         game.vars[kA] = c.a;
         game.vars[kB] = c.b;

@@ -35,49 +35,36 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Lexical.
         ErrorCase{"msg \"ok\"\nmsg \"a🙂b\"\n", "2:7", "has no CP932 form"},
-        ErrorCase{"msg \"x\u20ACy\"\n", "1:7", "U+20AC"},
-        ErrorCase{"msg \"open\n", "1:5", "string not closed"},
-        ErrorCase{"msg \"a\\qb\"\n", "1:7", "unknown escape"},
-        ErrorCase{"msg \"a\\x00\"\n", "1:7", "NUL"},
+        ErrorCase{"msg \"x\u20ACy\"\n", "1:7", "U+20AC"}, ErrorCase{"msg \"open\n", "1:5", "string not closed"},
+        ErrorCase{"msg \"a\\qb\"\n", "1:7", "unknown escape"}, ErrorCase{"msg \"a\\x00\"\n", "1:7", "NUL"},
         ErrorCase{"x = 1\n/* never closed\n", "2:1", "comment not closed"},
-        ErrorCase{"x = 1 ` 2\n", "1:7", "unexpected character"},
-        ErrorCase{"x = \xff\n", "1:5", "invalid UTF-8"},
-        ErrorCase{"x = 99999999999\n", "1:5", "larger than"},
-        ErrorCase{"x = 12ab\n", "1:7", "after a number"},
+        ErrorCase{"x = 1 ` 2\n", "1:7", "unexpected character"}, ErrorCase{"x = \xff\n", "1:5", "invalid UTF-8"},
+        ErrorCase{"x = 99999999999\n", "1:5", "larger than"}, ErrorCase{"x = 12ab\n", "1:7", "after a number"},
         ErrorCase{"$ = 1\n", "1:1", "followed by a number"},
         // Syntax.
-        ErrorCase{"if x {\n  y = 1\n", "3:1", "'}' missing"},
-        ErrorCase{"}\n", "1:1", "without a matching"},
-        ErrorCase{"else {\n}\n", "1:1", "without an 'if'"},
-        ErrorCase{"if x y = 1\n", "1:6", "expected '{' or ':'"},
-        ErrorCase{"while x: y = 1\n", "1:8", "body of a while loop"},
-        ErrorCase{"x = (1 + 2\n", "2:1", "expected ')'"},
-        ErrorCase{"x + 1 = 2\n", "1:7", "must be a variable"},
-        ErrorCase{"3 += 1\n", "1:3", "must be a variable"},
+        ErrorCase{"if x {\n  y = 1\n", "3:1", "'}' missing"}, ErrorCase{"}\n", "1:1", "without a matching"},
+        ErrorCase{"else {\n}\n", "1:1", "without an 'if'"}, ErrorCase{"if x y = 1\n", "1:6", "expected '{' or ':'"},
+        ErrorCase{"while x: y = 1\n", "1:8", "body of a while loop"}, ErrorCase{"x = (1 + 2\n", "2:1", "expected ')'"},
+        ErrorCase{"x + 1 = 2\n", "1:7", "must be a variable"}, ErrorCase{"3 += 1\n", "1:3", "must be a variable"},
         ErrorCase{"msg \"a\" \"b\"\n", "1:9", "end of the statement"},
         ErrorCase{"end game\n", "1:5", "'restart', 'title', 'scene' or 'script'"},
-        ErrorCase{"goto if\n", "1:6", "reserved word"},
-        ErrorCase{"cmd fly 1\n", "1:5", "unknown command 'fly'"},
+        ErrorCase{"goto if\n", "1:6", "reserved word"}, ErrorCase{"cmd fly 1\n", "1:5", "unknown command 'fly'"},
         ErrorCase{"choice {\n}\n", "1:1", "at least one option"},
         ErrorCase{"choice limit 1 id 2 \"A\"\n", "1:16", "'id' is given twice"},
         ErrorCase{"choice limit 4000000000 \"A\"\n", "1:1", "choice time limit"},
         ErrorCase{"choice {\n  \"A\" {\n  }\n  ask \"late\"\n}\n", "4:3", "before the options"},
         ErrorCase{"x = rpn()\n", "1:5", "at least one token"},
         // Meaning.
-        ErrorCase{"x = 1\nw = 2\n", "2:1", "unknown variable 'w'"},
-        ErrorCase{"x = $40000\n", "1:5", "above $32767"},
-        ErrorCase{"goto nowhere\n", "1:1", "unknown label 'nowhere'"},
-        ErrorCase{"a:\na:\n", "2:1", "defined twice"},
+        ErrorCase{"x = 1\nw = 2\n", "2:1", "unknown variable 'w'"}, ErrorCase{"x = $40000\n", "1:5", "above $32767"},
+        ErrorCase{"goto nowhere\n", "1:1", "unknown label 'nowhere'"}, ErrorCase{"a:\na:\n", "2:1", "defined twice"},
         ErrorCase{"sub s:\nentry s:\n", "2:1", "defined twice"},
         ErrorCase{"call missing\n", "1:1", "unknown subroutine 'missing'"},
-        ErrorCase{"break\n", "1:1", "outside a while loop"},
-        ErrorCase{"func fly()\n", "1:6", "unknown function 'fly'"},
+        ErrorCase{"break\n", "1:1", "outside a while loop"}, ErrorCase{"func fly()\n", "1:6", "unknown function 'fly'"},
         ErrorCase{"system fly()\n", "1:8", "unknown system command 'fly'"},
         ErrorCase{"call_script \"elsewhere\"\n", "1:1", "not in the project"},
         ErrorCase{"jump_script \"..\\\\sys\"\n", "1:1", "file name in spt"},
         ErrorCase{"if x: while y {\n}\n", "1:7", "single record"},
-        ErrorCase{"x = 2147483648\n", "1:5", "outside -2147483648"},
-        ErrorCase{"case 40000\n", "1:6", "outside -32768"},
+        ErrorCase{"x = 2147483648\n", "1:5", "outside -2147483648"}, ErrorCase{"case 40000\n", "1:6", "outside -32768"},
         ErrorCase{"cmd load_picture \"bg\", 2\n", "1:18", "layer number"},
         ErrorCase{"cmd music 1, \"loud\"\n", "1:14", "a number here"},
         ErrorCase{"cmd capture 1\n", "1:1", "takes no arguments"},
@@ -193,7 +180,8 @@ TEST_F(ProjectBuildTest, AFailedRebuildLeavesThePreviousFilesAsTheyWere) {
   Write("sys.qvs", "msg \"second\"\n");
   EXPECT_FALSE(BuildProjectIntoFolder((folder_ / "src").string(), Game(), &errors));
   ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().Format().find("project.qvp:3:14: error: script 'sys' has no 'entry start:'"), std::string::npos)
+  EXPECT_NE(errors.back().Format().find("project.qvp:3:14: error: script 'sys' has no 'entry start:'"),
+            std::string::npos)
       << FormatErrors(errors);
   std::vector<uint8_t> after;
   ASSERT_EQ(ReadWholeFile((folder_ / "game" / "spt" / "sys.spt").string(), &after), ReadStatus::kOk);

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "base/name_list.h"
 #include "qvxc_support.h"
 #include "script/scene_table.h"
 #include "script/script_lists.h"
-#include "base/name_list.h"
 
 namespace qvx::testing {
 namespace {
@@ -109,15 +109,14 @@ TEST_P(DamagedSceneTableTest, IsRefusedWithItsReason) {
   EXPECT_EQ(table.groups.size(), 1u);  // untouched
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DamagedSceneTableTest,
-    ::testing::Values(DamagedScene{Words({4}), "shorter than its header"},
-                      DamagedScene{Words({8, -1}), "negative group count"},
-                      DamagedScene{Words({8, 2, 0}), "past the end"},
-                      DamagedScene{Words({12, 1, 1000}), "does not fit"},
-                      DamagedScene{Words({20, 1, 1, 3, 9}), "does not fit"},
-                      DamagedScene{Words({20, 1, 1, 3, 1, 0}), "has no entry"},
-                      DamagedScene{Words({20, 1, 1, INT32_MIN, 0}), "out of range"}));
+INSTANTIATE_TEST_SUITE_P(Table, DamagedSceneTableTest,
+                         ::testing::Values(DamagedScene{Words({4}), "shorter than its header"},
+                                           DamagedScene{Words({8, -1}), "negative group count"},
+                                           DamagedScene{Words({8, 2, 0}), "past the end"},
+                                           DamagedScene{Words({12, 1, 1000}), "does not fit"},
+                                           DamagedScene{Words({20, 1, 1, 3, 9}), "does not fit"},
+                                           DamagedScene{Words({20, 1, 1, 3, 1, 0}), "has no entry"},
+                                           DamagedScene{Words({20, 1, 1, INT32_MIN, 0}), "out of range"}));
 
 // The sample project's lists agree with its scripts.
 TEST(QvxcListsTest, AProjectBuildIsConsistentByConstruction) {
@@ -171,8 +170,9 @@ group {
   SceneTable scenes;
   std::string error;
   const std::string& sceneBytes = byName["spt\\scene.dat"];
-  ASSERT_TRUE(DecodeSceneTable(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(sceneBytes.data()), sceneBytes.size()),
-                               &scenes, &error))
+  ASSERT_TRUE(
+      DecodeSceneTable(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(sceneBytes.data()), sceneBytes.size()),
+                       &scenes, &error))
       << error;
   ASSERT_EQ(scenes.groups.size(), 2u);
   const SceneRecord& scene = scenes.groups[0][0];
@@ -186,14 +186,16 @@ group {
   RecordingCallback callback;
   CExecScript exec(&callback);
   const std::string& chapter2 = byName["spt\\chapter2.spt"];
-  exec.LoadFromBytes("spt\\chapter2.spt", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(chapter2.data()), chapter2.size()));
+  exec.LoadFromBytes("spt\\chapter2.spt",
+                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(chapter2.data()), chapter2.size()));
   ASSERT_TRUE(exec.JumpToEntry(scene.parts[1].entry));
   exec.Run(-1);
   EXPECT_EQ(callback.vars[150], 5);
 
   // The function id in the compiled call is the name's position in function.xtx halved.
   const std::string& chapter1 = byName["spt\\chapter1.spt"];
-  exec.LoadFromBytes("spt\\chapter1.spt", std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(chapter1.data()), chapter1.size()));
+  exec.LoadFromBytes("spt\\chapter1.spt",
+                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(chapter1.data()), chapter1.size()));
   exec.Run(-1);
   ASSERT_FALSE(callback.calls.empty());
   EXPECT_EQ(callback.calls.back().code, functions.FindToken("setscene") / 2);

@@ -158,9 +158,10 @@ TEST(QvxcRoundTripTest, EveryStatementSurvivesAListing) {
   std::string listing = ExpectStableRoundTrip(compiled.words, &symbols);
   // The structured forms are kept, not only the low-level ones.
   for (const char* expected : {"} elif y: fullmsg", "while x < 10 {", "    if y == 2: break", "  if x == 5: continue",
-                               "choice limit 5000 default 1 {", "  \"b\": x = 2", "choice limit -12 \"e\"", "call sub2", "entry scene0:",
-                               "z = x && y || !z ^^ x === y", "rpn(z x y =)", "data 1\n", "\"text \\\"quoted\\\" and \\\\ back\\nsecond line\"",
-                               "\"page ｶﾀｶﾅ \\x01\\x81\"", "cmd 0x33330007 5", "残り日数 = 2"}) {
+                               "choice limit 5000 default 1 {", "  \"b\": x = 2", "choice limit -12 \"e\"", "call sub2",
+                               "entry scene0:", "z = x && y || !z ^^ x === y", "rpn(z x y =)", "data 1\n",
+                               "\"text \\\"quoted\\\" and \\\\ back\\nsecond line\"", "\"page ｶﾀｶﾅ \\x01\\x81\"",
+                               "cmd 0x33330007 5", "残り日数 = 2"}) {
     EXPECT_NE(listing.find(expected), std::string::npos) << expected << "\n" << listing;
   }
 }
@@ -181,17 +182,17 @@ TEST(QvxcRoundTripTest, ShapesTheCompilerNeverMakesComeBackWordForWord) {
     a.If(a.Variable(1));      // an if whose part is another if record
     a.If(a.Variable(2));
     a.Statement(a.Expression({Var(1), Num(2), ExprOp::kAssign}));
-    a.Else();                 // a stray else record
+    a.Else();                          // a stray else record
     int head = a.Loop(a.Variable(3));  // a loop head without the jump back
     a.Statement(a.Expression({Var(3), Num(1), ExprOp::kSubAssign}));
-    a.Jump(head + 1);         // a jump into the middle of a record
+    a.Jump(head + 1);  // a jump into the middle of a record
     a.Writer().AppendRecord(kRecordClassControl, kCodeCase, std::vector<uint32_t>{70000});  // beyond 16 bits
     a.Command(command::kMusic.code, {9, 1});  // a value list whose count is wrong
     a.Writer().AppendRecord(kRecordClassControl, kCodeBlockEnd, {});
     a.Writer().AppendRecord(kRecordClassExpression, 0, std::vector<uint32_t>{kOperandExpression, 0});
     a.Statement(a.Expression({Var(1), ExprToken::Word(0xA1000000), ExprOp::kAssign}));
     a.Statement(a.Expression({Num(3), Num(4), ExprOp::kAssign}));  // assignment to a number
-    a.Statement({0x90000005});  // a positive number as a 16-bit literal
+    a.Statement({0x90000005});                                     // a positive number as a 16-bit literal
     scripts.push_back(a.FinishWords());
   }
   {
@@ -245,7 +246,8 @@ TEST(QvxcRoundTripTest, TheFuzzCorpusListsStably) {
     CompiledScript compiled;
     CompileErrors errors;
     ASSERT_TRUE(CompileScriptSource(first.source, "listing.qvs", ScriptSymbols{}, &compiled, &errors))
-        << entry.path() << "\n" << FormatErrors(errors) << first.source;
+        << entry.path() << "\n"
+        << FormatErrors(errors) << first.source;
     if (first.notes.empty()) {
       EXPECT_EQ(compiled.words, words) << entry.path() << "\n" << first.source;
     }

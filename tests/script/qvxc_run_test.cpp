@@ -30,17 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExpressionCase{"z = x + y", 12, 10}, ExpressionCase{"z = x - y", 12, 2}, ExpressionCase{"z = x * y", 12, 24},
         ExpressionCase{"z = x / y", 12, 1}, ExpressionCase{"z = x % y", 12, 2}, ExpressionCase{"z = x & y", 12, 4},
-        ExpressionCase{"z = x | y", 12, 6}, ExpressionCase{"z = x ^ y", 12, 2},
-        ExpressionCase{"z = x && 0", 12, 0}, ExpressionCase{"z = x || 0", 12, 1},
-        ExpressionCase{"z = x ^^ y", 12, 0}, ExpressionCase{"z = x ^^ 0", 12, 1},
-        ExpressionCase{"z = x == 6", 12, 1}, ExpressionCase{"z = x != 6", 12, 0},
-        ExpressionCase{"z = x ?= 6", 12, 1}, ExpressionCase{"z = x === 5", 12, 0},
-        ExpressionCase{"z = x < y", 12, 0}, ExpressionCase{"z = x > y", 12, 1},
-        ExpressionCase{"z = x <= 6", 12, 1}, ExpressionCase{"z = x >= 7", 12, 0},
-        ExpressionCase{"x += y", 10, 10}, ExpressionCase{"x -= y", 10, 2}, ExpressionCase{"x *= y", 10, 24},
-        ExpressionCase{"x /= y", 10, 1}, ExpressionCase{"x %= y", 10, 2}, ExpressionCase{"x &= y", 10, 4},
-        ExpressionCase{"x |= y", 10, 6}, ExpressionCase{"x ^= y", 10, 2},
-        ExpressionCase{"z = 1\nz !:= y", 12, 0}, ExpressionCase{"z !:= 0", 12, 1},
+        ExpressionCase{"z = x | y", 12, 6}, ExpressionCase{"z = x ^ y", 12, 2}, ExpressionCase{"z = x && 0", 12, 0},
+        ExpressionCase{"z = x || 0", 12, 1}, ExpressionCase{"z = x ^^ y", 12, 0}, ExpressionCase{"z = x ^^ 0", 12, 1},
+        ExpressionCase{"z = x == 6", 12, 1}, ExpressionCase{"z = x != 6", 12, 0}, ExpressionCase{"z = x ?= 6", 12, 1},
+        ExpressionCase{"z = x === 5", 12, 0}, ExpressionCase{"z = x < y", 12, 0}, ExpressionCase{"z = x > y", 12, 1},
+        ExpressionCase{"z = x <= 6", 12, 1}, ExpressionCase{"z = x >= 7", 12, 0}, ExpressionCase{"x += y", 10, 10},
+        ExpressionCase{"x -= y", 10, 2}, ExpressionCase{"x *= y", 10, 24}, ExpressionCase{"x /= y", 10, 1},
+        ExpressionCase{"x %= y", 10, 2}, ExpressionCase{"x &= y", 10, 4}, ExpressionCase{"x |= y", 10, 6},
+        ExpressionCase{"x ^= y", 10, 2}, ExpressionCase{"z = 1\nz !:= y", 12, 0}, ExpressionCase{"z !:= 0", 12, 1},
         // The not of a variable sets the variable itself (and yields it).
         ExpressionCase{"z = !x", 10, 0}, ExpressionCase{"z = 7\nz = !(x - 6)", 12, 1},
         // Precedence, parentheses, right-binding assignments.
@@ -171,19 +168,19 @@ TEST_P(ControlTest, ReturnsItsCodeToTheCaller) {
   EXPECT_EQ(run.Run(), GetParam().result) << GetParam().source;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEndAndYield, ControlTest,
-                         ::testing::Values(ControlCase{"end restart", static_cast<int>(kCodeEndRestart)},
-                                           ControlCase{"end title", static_cast<int>(kCodeEndTitle)},
-                                           ControlCase{"end scene", static_cast<int>(kCodeEndScene)},
-                                           ControlCase{"end script", static_cast<int>(kCodeReturnScript)},
-                                           ControlCase{"yield", static_cast<int>(kCodeYield)},
-                                           ControlCase{"yield alt", static_cast<int>(kCodeYieldAlt)},
-                                           ControlCase{"call_script \"other\"", static_cast<int>(kCodeCallScript)},
-                                           ControlCase{"call_script alt \"other\"", static_cast<int>(kCodeCallScriptAlt)},
-                                           ControlCase{"jump_script \"other\"", static_cast<int>(kCodeJumpScript)},
-                                           ControlCase{"system selectplace(1)", kRunSystemCall},
-                                           ControlCase{"wait 30", kRunWait},
-                                           ControlCase{"transition 3, 20", kRunTransition}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryEndAndYield, ControlTest,
+    ::testing::Values(ControlCase{"end restart", static_cast<int>(kCodeEndRestart)},
+                      ControlCase{"end title", static_cast<int>(kCodeEndTitle)},
+                      ControlCase{"end scene", static_cast<int>(kCodeEndScene)},
+                      ControlCase{"end script", static_cast<int>(kCodeReturnScript)},
+                      ControlCase{"yield", static_cast<int>(kCodeYield)},
+                      ControlCase{"yield alt", static_cast<int>(kCodeYieldAlt)},
+                      ControlCase{"call_script \"other\"", static_cast<int>(kCodeCallScript)},
+                      ControlCase{"call_script alt \"other\"", static_cast<int>(kCodeCallScriptAlt)},
+                      ControlCase{"jump_script \"other\"", static_cast<int>(kCodeJumpScript)},
+                      ControlCase{"system selectplace(1)", kRunSystemCall}, ControlCase{"wait 30", kRunWait},
+                      ControlCase{"transition 3, 20", kRunTransition}));
 
 TEST(QvxcRunTest, ScriptCallsHandTheNameAndKeepTheirResumeNumbers) {
   CompiledRun run("call_script \"main\"\njump_script \"other\"\ncall_script \"other\"\n");
@@ -304,7 +301,8 @@ z = x + 10
     ASSERT_EQ(call.values.size(), 8u);
     EXPECT_EQ(call.values[0], 3);
     EXPECT_EQ(call.values[1], 1);
-    EXPECT_EQ(std::string(run.exec.GetString(call.values[2])), std::string(1, kChoiceLeadingTextMark) + Cp932("どちらへ?"));
+    EXPECT_EQ(std::string(run.exec.GetString(call.values[2])),
+              std::string(1, kChoiceLeadingTextMark) + Cp932("どちらへ?"));
     EXPECT_STREQ(run.exec.GetString(call.values[3]), "Left");
     EXPECT_STREQ(run.exec.GetString(call.values[5]), "Right");
     EXPECT_EQ(call.values[6], 7);

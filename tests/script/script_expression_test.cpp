@@ -42,7 +42,7 @@ struct ExpressionCase {
   std::vector<ExprToken> tokens;
   int32_t expected;
   std::optional<std::pair<int, int32_t>> variableAfter = std::nullopt;  // (number, value)
-  const char* error = nullptr;  // UTF-8 text of the one error expected, or none
+  const char* error = nullptr;                                          // UTF-8 text of the one error expected, or none
 };
 
 ExprToken Op(int operatorClass, char character) { return ExprToken::Word(OperatorWord(operatorClass, character)); }
@@ -73,7 +73,10 @@ std::vector<ExpressionCase> Cases() {
       {"short negative literal", {Num(-5), Num(3), ExprOp::kMul}, -15},
       // Assignments.
       {"assignment yields the variable", {Var(kX), Num(5), ExprOp::kAssign}, 5, {{kX, 5}}},
-      {"assignment of a wide value", {Var(kX), Num(300), Num(300), ExprOp::kMul, ExprOp::kAssign}, 90000, {{kX, 90000}}},
+      {"assignment of a wide value",
+       {Var(kX), Num(300), Num(300), ExprOp::kMul, ExprOp::kAssign},
+       90000,
+       {{kX, 90000}}},
       {"not of a variable sets it", {Var(kLow), ExprOp::kNot}, 0, {{kLow, 0}}},
       {"not of zero", {Num(0), ExprOp::kNot}, 1},
       {"not of a number", {Num(3), ExprOp::kNot}, 0},
@@ -102,8 +105,16 @@ std::vector<ExpressionCase> Cases() {
       {"comparison of wide values", {Num(100000), Num(99999), ExprOp::kGreater}, 1},
       // Errors: each ends the evaluation with 0.
       {"assignment without operands", {Var(kX), ExprOp::kAssign}, 0, std::nullopt, "代入演算エラー(パラメータ不足)"},
-      {"assignment to a number", {Num(5), Num(3), ExprOp::kAssign}, 0, std::nullopt, "代入演算エラー(変数以外に代入しています)"},
-      {"compound assignment to a number", {Num(5), Num(3), ExprOp::kAddAssign}, 0, std::nullopt, "代入演算エラー(変数以外に代入しています)"},
+      {"assignment to a number",
+       {Num(5), Num(3), ExprOp::kAssign},
+       0,
+       std::nullopt,
+       "代入演算エラー(変数以外に代入しています)"},
+      {"compound assignment to a number",
+       {Num(5), Num(3), ExprOp::kAddAssign},
+       0,
+       std::nullopt,
+       "代入演算エラー(変数以外に代入しています)"},
       {"not without operand", {ExprOp::kNot}, 0, std::nullopt, "単項演算エラー(パラメータ不足)"},
       {"add with one operand", {Num(1), ExprOp::kAdd}, 0, std::nullopt, "代入演算エラー(パラメータ不足)"},
       {"compound with one operand", {Var(kX), ExprOp::kAddAssign}, 0, std::nullopt, "代入演算エラー(パラメータ不足)"},
@@ -120,7 +131,11 @@ std::vector<ExpressionCase> Cases() {
       {"plain word as token", {ExprToken::Word(0x12345678)}, 0, std::nullopt, "計算式につかえないものがあります"},
       {"raw word as token", {Num(1), ExprToken::Word(0xC0000001)}, 0, std::nullopt, "計算式につかえないものがあります"},
       {"two values left", {Num(1), Num(2)}, 0, std::nullopt, "ポーランド演算スタックがへんです"},
-      {"neither variable nor number", {ExprToken::Word(0x80010000)}, 0, std::nullopt, "変数でも数値でもにゃいのに・・・"},
+      {"neither variable nor number",
+       {ExprToken::Word(0x80010000)},
+       0,
+       std::nullopt,
+       "変数でも数値でもにゃいのに・・・"},
       {"empty expression", {}, 0},
   };
 }

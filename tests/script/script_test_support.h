@@ -3,10 +3,10 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
-#include <random>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../shell/test_game_folder.h"
+#include "base/random.h"
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
 #include "script/calendar.h"
-#include "base/random.h"
-#include "../shell/test_game_folder.h"
 
 namespace qvx {
 namespace {
@@ -20,13 +20,12 @@ TEST(Calendar, WeekdaysAndHolidays) {
     bool holiday;
   };
   const Case cases[] = {
-      {101, false, 0, 6, true},      // 1 January 2000 was a Saturday
-      {101, true, 2006, 0, true},    // 1 January 2006 was a Sunday
-      {503, true, 2007, 4, true},    // 3 May is a holiday on any weekday
-      {503, false, 0, 3, true},
-      {1225, true, 2026, 5, false},  // a Friday
-      {229, true, 2024, 4, false},   // leap day 2024: Thursday
-      {1301, false, 0, -1, false},   // no month 13
+      {101, false, 0, 6, true},                                   // 1 January 2000 was a Saturday
+      {101, true, 2006, 0, true},                                 // 1 January 2006 was a Sunday
+      {503, true, 2007, 4, true},                                 // 3 May is a holiday on any weekday
+      {503, false, 0, 3, true},    {1225, true, 2026, 5, false},  // a Friday
+      {229, true, 2024, 4, false},                                // leap day 2024: Thursday
+      {1301, false, 0, -1, false},                                // no month 13
       {5, false, 0, -1, false},
   };
   for (const Case& c : cases) {
@@ -133,7 +132,7 @@ TEST(SystemVariables, NamesResolveToComputedValues) {
 
 TEST(SystemVariables, DateVariablesReadTheGivenLocalTime) {
   testing::TestGameFolder folder;
-  const char* const names[] = {"systemyear",   "systemmonth",  "systemday",   "systemhour",
+  const char* const names[] = {"systemyear",   "systemmonth",  "systemday",  "systemhour",
                                "systemminute", "systemsecond", "systemweek", "systemmillisecond"};
   std::string list;
   for (const char* name : names) list += std::string(name) + " ";

@@ -1,22 +1,21 @@
 // The qvx program as a user runs it: headless playthroughs of the sample game, the second-copy guard
 // and the command line's answers to bad arguments.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "graphics/png_file.h"
+#include "headless_run.h"
 #include "persist/system_file.h"
 #include "shell/command_line.h"
-#include "headless_run.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -54,7 +53,8 @@ TEST_F(CliTest, SecondCopyIsRefusedWhileTheFirstRuns) {
     _exit(127);
   }
   // Wait until the first copy has written its system file: by then it holds the lock.
-  for (int i = 0; i < 500 && !fs::exists(SystemFilePath()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !fs::exists(SystemFilePath()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   RunResult second = RunQvx("--headless --frames 5 " + sample_);
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
@@ -69,8 +69,8 @@ TEST_F(CliTest, SameInputGivesTheSamePictures) {
   for (int run = 0; run < 2; ++run) {
     fs::path shot = folder_.root() / ("shot" + std::to_string(run) + ".png");
     fs::remove_all(folder_.dataHome());
-    RunResult r = RunQvx("--headless --frames 20 --input " + ShellQuote(input.string()) + " --shot 8:" + ShellQuote(shot.string()) +
-                      " " + sample_);
+    RunResult r = RunQvx("--headless --frames 20 --input " + ShellQuote(input.string()) +
+                         " --shot 8:" + ShellQuote(shot.string()) + " " + sample_);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     shots[run] = ReadWholeFile(shot);
   }
@@ -167,7 +167,7 @@ TEST_F(CliTest, StateDumpShowsTheClick) {
   std::ofstream(input) << "4 click 123 45\n";
   fs::path state = folder_.root() / "state.json";
   RunResult r = RunQvx("--headless --frames 10 --input " + ShellQuote(input.string()) + " --dump-state " +
-                    ShellQuote(state.string()) + " " + sample_);
+                       ShellQuote(state.string()) + " " + sample_);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::string json = ReadWholeFile(state);
   EXPECT_NE(json.find("\"frames\": 10"), std::string::npos) << json;

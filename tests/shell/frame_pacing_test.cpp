@@ -93,7 +93,8 @@ TEST_F(FramePacingTest, FramesLongerThanTheFrameTimeRunBackToBackWithOneSleep) {
 }
 
 TEST_F(FramePacingTest, ClockWrapAroundIsHarmless) {
-  TimedGame& game = RunFrames(10, [](int) { return 3u; }, 0xFFFFFF00u);
+  TimedGame& game = RunFrames(
+      10, [](int) { return 3u; }, 0xFFFFFF00u);
   ASSERT_EQ(game.starts.size(), 10u);
   for (size_t i = 1; i < game.starts.size(); ++i) {
     EXPECT_EQ(static_cast<uint32_t>(game.starts[i] - game.starts[i - 1]), 50u) << i;

@@ -13,12 +13,12 @@ TEST(LatenessAccount, SlowFrameLeavesTheTimeLost) {
     int offered;
   };
   const Case cases[] = {
-      {{150}, 2, 100, 100},            // three frame times leave two
-      {{150}, 1, 100, 50},             // offered time capped at frame time x max skip
-      {{150, 30}, 2, 80, 80},          // quick frames pay it back
-      {{150, 10, 10, 10}, 2, 0, 0},    // never below zero
+      {{150}, 2, 100, 100},          // three frame times leave two
+      {{150}, 1, 100, 50},           // offered time capped at frame time x max skip
+      {{150, 30}, 2, 80, 80},        // quick frames pay it back
+      {{150, 10, 10, 10}, 2, 0, 0},  // never below zero
       {{50, 50}, 2, 0, 0},
-      {{-40}, 2, 0, 0},                // negative elapsed counts as 0
+      {{-40}, 2, 0, 0},                                // negative elapsed counts as 0
       {{2000000000, 2000000000}, 2, 2147483647, 100},  // no overflow after long stalls
   };
   for (const Case& c : cases) {
@@ -65,11 +65,9 @@ TEST(FrameSkip, RequestsTable) {
   };
   // Start each case with 120 ms accumulated and a skip count of 2.
   const Case cases[] = {
-      {1, 1, 70},
-      {0, 1, 70},     // 0 takes the default request of 1
-      {2, 2, 20},
-      {99, 2, 20},    // never more than the skip count
-      {-1, -1, 0},    // negative resets
+      {1, 1, 70},  {0, 1, 70},   // 0 takes the default request of 1
+      {2, 2, 20},  {99, 2, 20},  // never more than the skip count
+      {-1, -1, 0},               // negative resets
   };
   for (const Case& c : cases) {
     CFrameSkip skip(50, 3, 1);

@@ -11,14 +11,14 @@
 #include "graphics/my_font.h"
 #include "graphics/screen.h"
 #include "graphics/user_font.h"
+#include "modes/mode_registry.h"
+#include "modes/print_message.h"
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
-#include "shell/game_message_host.h"
-#include "modes/print_message.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
-#include "modes/mode_registry.h"
+#include "shell/game_message_host.h"
 #include "shell/test_game_folder.h"
 
 namespace qvx {
@@ -133,8 +133,9 @@ TEST_F(GameMessageTest, WaitThenMessagesThroughModeTen) {
 // The backlog store takes its lines shown, its first message and its bar line from
 // "init\BackLog.xtx", and the game starts with them in it.
 TEST_F(GameMessageTest, BacklogStoreFollowsItsListAndStartsWithItsOpeningLines) {
-  folder_.WriteList("init/BackLog.xtx", "printLines 4\nfirstMessageNumber 2\nfirstMessage1 はじめ\n"
-                                        "firstMessage2 まして\nbarMessage ＝＝＝\n");
+  folder_.WriteList("init/BackLog.xtx",
+                    "printLines 4\nfirstMessageNumber 2\nfirstMessage1 はじめ\n"
+                    "firstMessage2 まして\nbarMessage ＝＝＝\n");
   ScriptAssembler a;
   int loop = a.Label();
   a.Yield();
@@ -205,7 +206,6 @@ TEST_F(GameMessageTest, WindowDesignFromTheScriptAndThePlayReset) {
   EXPECT_FALSE(game->AreClicksDisabled());
 }
 
-
 // Layers 0 to 14 are drawn before the page and layer 15 after it, on every frame: a cover picture in
 // layer 15 hides every character as it appears, one in layer 14 shows them all.
 TEST_F(GameMessageTest, LayerFifteenLiesOverThePageAndTheOthersUnder) {
@@ -249,9 +249,10 @@ TEST_F(GameMessageTest, LayerFifteenLiesOverTheChoiceRowsThatKeepTheScene) {
     bool coverSeen;
   };
   for (const Case c : {Case{2, false, true}, Case{0, true, false}}) {
-    folder_.WriteList("init/SelectMessage.xtx", "messagePrintX 20\nmessagePrintY 100\nmessageNextY 30\n"
-                                                "windowPrintFlag 0\nbackPrintMode " +
-                                                    std::to_string(c.backPrintMode) + "\n");
+    folder_.WriteList("init/SelectMessage.xtx",
+                      "messagePrintX 20\nmessagePrintY 100\nmessageNextY 30\n"
+                      "windowPrintFlag 0\nbackPrintMode " +
+                          std::to_string(c.backPrintMode) + "\n");
     ScriptAssembler a;
     a.Choice({Sjis("みぎへいく"), Sjis("ひだりへいく")}, 0);
     int loop = a.Label();

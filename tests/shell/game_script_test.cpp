@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
+#include "headless_run.h"
+#include "modes/common_general.h"
 #include "persist/system_file.h"
 #include "script/script_assembler.h"
-#include "modes/common_general.h"
 #include "shell/game.h"
-#include "headless_run.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -66,8 +66,8 @@ class GameScriptTest : public ::testing::Test {
 TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
   ScriptAssembler a;
   // v[5] = 6 * 7; v[250] = v[5] + 1; system call "title"(3, 4); then wait for ever.
-  a.Statement(a.Expression({ExprToken::Word(a.Variable(5)[0]), ExprToken::Number(6), ExprToken::Number(7),
-                            ExprOp::kMul, ExprOp::kAssign}));
+  a.Statement(a.Expression(
+      {ExprToken::Word(a.Variable(5)[0]), ExprToken::Number(6), ExprToken::Number(7), ExprOp::kMul, ExprOp::kAssign}));
   a.Statement(a.Expression({ExprToken::Word(a.Variable(250)[0]), ExprToken::Word(a.Variable(5)[0]),
                             ExprToken::Number(1), ExprOp::kAdd, ExprOp::kAssign}));
   a.SystemCall(0, {a.Number(3), a.Number(4)});
@@ -93,15 +93,16 @@ TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
 TEST_F(GameScriptTest, DateVariablesReadThePlatformClock) {
   // Variables 0..7 are the date and time system variables; each frame the control script copies
   // them into 100..107.
-  std::string names = "systemyear systemmonth systemday systemhour systemminute systemsecond systemweek "
-                      "systemmillisecond";
+  std::string names =
+      "systemyear systemmonth systemday systemhour systemminute systemsecond systemweek "
+      "systemmillisecond";
   for (char& c : names) c = static_cast<char>(c ^ kListMask);
   folder_.WriteBytes("spt/var.fxf", names);
   ScriptAssembler a;
   int loop = a.Label();
   for (int n = 0; n < 8; ++n) {
-    a.Statement(a.Expression({ExprToken::Word(a.Variable(100 + n)[0]), ExprToken::Word(a.Variable(n)[0]),
-                              ExprOp::kAssign}));
+    a.Statement(
+        a.Expression({ExprToken::Word(a.Variable(100 + n)[0]), ExprToken::Word(a.Variable(n)[0]), ExprOp::kAssign}));
   }
   a.Wait(1);
   a.Jump(loop);
@@ -141,9 +142,9 @@ TEST_F(GameScriptTest, ErrorLogIsNamedAfterThePlatformClock) {
 
 TEST_F(GameScriptTest, FunctionsByName) {
   ScriptAssembler a;
-  a.Function(1, {a.Number(3), a.Number(0)});  // layer(3, 0): hide layer 3
-  a.Function(1, {a.Number(5)});               // layer(5): show layer 5
-  a.Function(1, {a.Number(99), a.Number(0)}); // out of range: nothing
+  a.Function(1, {a.Number(3), a.Number(0)});   // layer(3, 0): hide layer 3
+  a.Function(1, {a.Number(5)});                // layer(5): show layer 5
+  a.Function(1, {a.Number(99), a.Number(0)});  // out of range: nothing
   IdleForever(a);
   WriteControlScript(a);
   auto game = StartGame();
@@ -239,8 +240,7 @@ class FunctionRecordingGame : public CGame {
 };
 
 // Function ids: stopf5 0, layer 1, savesystemfile 2, setresult 3, getresult 4, setscene 5, mine 6.
-constexpr char kResultFunctionList[] =
-    "stopf5 0 layer 0 savesystemfile 0 setresult 0 getresult 0 setscene 0 mine 0\n";
+constexpr char kResultFunctionList[] = "stopf5 0 layer 0 savesystemfile 0 setresult 0 getresult 0 setscene 0 mine 0\n";
 
 TEST_F(GameScriptTest, ResultFunctionsGoToTheDerivedGameWithoutAResultFile) {
   folder_.WriteList("spt/function.xtx", kResultFunctionList);

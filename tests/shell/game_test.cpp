@@ -131,8 +131,8 @@ TEST_F(GameTest, ExtensionModesSharedByBothAreKept) {
   Install(*game, 7);
   Install(*game, 8);
   std::array<int32_t, kModeTableSize * 32> table{};
-  table[4 * 32 + 0] = 7 * 256 + 2;  // 7 computes with 4
-  table[4 * 32 + 1] = 8 * 256 + 2;  // 8 computes with 4
+  table[4 * 32 + 0] = 7 * 256 + 2;   // 7 computes with 4
+  table[4 * 32 + 1] = 8 * 256 + 2;   // 8 computes with 4
   table[12 * 32 + 0] = 8 * 256 + 2;  // 8 also with 12
   game->SetExtensionTable(table);
   game->SetNextMode(4);

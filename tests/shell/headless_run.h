@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +13,6 @@
 #include <span>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
 
 #include "graphics/png_file.h"
 

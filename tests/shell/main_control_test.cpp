@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random.h"
 #include "persist/system_file.h"
 #include "platform/text_codec.h"
-#include "base/random.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -47,14 +47,11 @@ TEST(ComposeWindowTitle, VersionFormatting) {
     const char* expected;
   };
   const Case cases[] = {
-      {1, 0, 0, 0, 0, 0, "Game"},            // flag 1 with no version adds nothing
-      {2, 0, 0, 0, 0, 0, "Game v1.00"},      // flag 2 always adds
-      {1, 0, 2, 5, 0, 0, "Game v1.25"},      // low follows middle without a separator
-      {1, 0, 2, 5, 1, 0, "Game v1.2"},
-      {1, 0, 2, 5, 0, 1, "Game v1"},
-      {1, 3, 10, 1, 0, 0, "Game v4.101"},
-      {0, 3, 1, 1, 0, 0, "Game"},
-      {-1, 3, 1, 1, 0, 0, "Game"},
+      {1, 0, 0, 0, 0, 0, "Game"},        // flag 1 with no version adds nothing
+      {2, 0, 0, 0, 0, 0, "Game v1.00"},  // flag 2 always adds
+      {1, 0, 2, 5, 0, 0, "Game v1.25"},  // low follows middle without a separator
+      {1, 0, 2, 5, 1, 0, "Game v1.2"},  {1, 0, 2, 5, 0, 1, "Game v1"}, {1, 3, 10, 1, 0, 0, "Game v4.101"},
+      {0, 3, 1, 1, 0, 0, "Game"},       {-1, 3, 1, 1, 0, 0, "Game"},
   };
   for (const Case& c : cases) {
     TitleSettings s;
@@ -76,11 +73,9 @@ TEST(ClampWindowPosition, KeepsTheWindowOnTheDesktop) {
   };
   // Game 800x600, outer 806x631, desktop 1920x1080.
   const Case cases[] = {
-      {100, 100, 100, 100},
-      {1120, 480, 1120, 480},    // flush: x + 800 == 1920 does not pass the edge
-      {1121, 481, 1114, 449},    // passing the edge places the outer window flush with it
-      {5000, 5000, 1114, 449},
-      {-50, -20, 0, 0},
+      {100, 100, 100, 100},    {1120, 480, 1120, 480},  // flush: x + 800 == 1920 does not pass the edge
+      {1121, 481, 1114, 449},                           // passing the edge places the outer window flush with it
+      {5000, 5000, 1114, 449}, {-50, -20, 0, 0},
   };
   for (const Case& c : cases) {
     int x = c.x, y = c.y;

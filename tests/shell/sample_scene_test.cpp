@@ -105,7 +105,8 @@ TEST_F(SampleSceneTest, GlassPanelIsTranslucent) {
   const int shifts[3] = {16, 8, 0};
   for (int i = 0; i < 3; ++i) {
     const int expected = (glass[i] * 128 + Channel(background, shifts[i]) * 128) >> 8;
-    EXPECT_NEAR(Channel(blended, shifts[i]), expected, 1) << "channel " << i << " background " << std::hex << background;
+    EXPECT_NEAR(Channel(blended, shifts[i]), expected, 1)
+        << "channel " << i << " background " << std::hex << background;
   }
   EXPECT_NE(blended, background);
 }

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
+#include <thread>
 
+#include "modes/mode_registry.h"
 #include "persist/system_file.h"
 #include "platform/audio/offline_audio_device.h"
 #include "platform/path_resolver.h"
 #include "shell/game.h"
-#include "modes/mode_registry.h"
 #include "test_game_folder.h"
 
 namespace qvx {

@@ -61,8 +61,9 @@ TEST_F(SampleWindowButtonsTest, OptionButtonOnEveryPageSkipFilmOnlyOnceEnabled) 
   const fs::path page2 = folder_.root() / "page2.png", page4 = folder_.root() / "page4.png",
                  pointed = folder_.root() / "pointed.png";
   std::string output;
-  ASSERT_TRUE(Run(input, 160, "--shot 60:" + testing::ShellQuote(page2.string()) + " --shot 145:" + testing::ShellQuote(page4.string()) +
-                                  " --shot 158:" + testing::ShellQuote(pointed.string()),
+  ASSERT_TRUE(Run(input, 160,
+                  "--shot 60:" + testing::ShellQuote(page2.string()) + " --shot 145:" +
+                      testing::ShellQuote(page4.string()) + " --shot 158:" + testing::ShellQuote(pointed.string()),
                   &output))
       << output;
 
@@ -83,8 +84,10 @@ TEST_F(SampleWindowButtonsTest, SkipFilmButtonFastForwardsToTheChoice) {
   fs::path input = Write("skip.txt", "40 click 400 300\n80 click 400 300\n120 click 400 300\n150 click 620 352\n");
   const fs::path clicked = folder_.root() / "clicked.png", after = folder_.root() / "after.png";
   std::string output;
-  ASSERT_TRUE(Run(input, 185, "--shot 152:" + testing::ShellQuote(clicked.string()) + " --shot 180:" + testing::ShellQuote(after.string()),
-                  &output))
+  ASSERT_TRUE(
+      Run(input, 185,
+          "--shot 152:" + testing::ShellQuote(clicked.string()) + " --shot 180:" + testing::ShellQuote(after.string()),
+          &output))
       << output;
   const RgbaImage during = Load(clicked), choice = Load(after);
   // While the click runs the page stays (its name plate still shows "ナツメ" in orange) and the
@@ -106,8 +109,10 @@ TEST_F(SampleWindowButtonsTest, OptionButtonInTheChoiceLeavesTheChoiceWorking) {
                          "190 click 720 352\n210 click 200 440\n");
   const fs::path clicked = folder_.root() / "clicked.png", after = folder_.root() / "after.png";
   std::string output;
-  ASSERT_TRUE(Run(input, 260, "--shot 192:" + testing::ShellQuote(clicked.string()) + " --shot 255:" + testing::ShellQuote(after.string()),
-                  &output))
+  ASSERT_TRUE(
+      Run(input, 260,
+          "--shot 192:" + testing::ShellQuote(clicked.string()) + " --shot 255:" + testing::ShellQuote(after.string()),
+          &output))
       << output;
   const RgbaImage during = Load(clicked), taken = Load(after);
   auto amber = [](int r, int g, int b) { return r > 200 && g > 130 && g < 200 && b < 100; };

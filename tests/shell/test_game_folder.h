@@ -2,14 +2,14 @@
 // user folders (XDG) redirected inside it so nothing touches the real home.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
@@ -23,8 +23,7 @@ class TestGameFolder {
     namespace fs = std::filesystem;
     static int counter = 0;
     const char* tmp = std::getenv("TMPDIR");
-    root_ = fs::path(tmp ? tmp : "/tmp") /
-            ("qvx-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root_ = fs::path(tmp ? tmp : "/tmp") / ("qvx-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
     fs::create_directories(root_ / "game");
     fs::create_directories(root_ / "home");

@@ -2,29 +2,30 @@
 // modes only on frames a mode asked for them (and the screen under them back on the next frame),
 // clicks answered through the poll, the option-off variable, and the skip-film button that exists
 // only while a script has enabled it and fast-forwards to the scene's end when used.
+#include "ui/window_buttons.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/name_list.h"
 #include "graphics/dwq_format.h"
 #include "graphics/screen.h"
+#include "modes/common_general.h"
+#include "modes/mode_registry.h"
+#include "modes/print_message.h"
 #include "persist/system_file.h"
 #include "platform/platform.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
 #include "platform/window.h"
-#include "modes/print_message.h"
 #include "script/script_assembler.h"
 #include "script/script_callback.h"
-#include "modes/mode_registry.h"
-#include "modes/common_general.h"
 #include "shell/game.h"
-#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 #include "ui/button_code.h"
-#include "ui/window_buttons.h"
 
 namespace qvx {
 namespace {

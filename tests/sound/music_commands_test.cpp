@@ -31,15 +31,25 @@ TEST(MusicCommands, AThousandRapidCommandsAreAllAnswered) {
   for (int i = 0; i < 1000; ++i) {
     bool ok = true;
     switch (i % 6) {
-      case 0: ok = stream.Start("tone", 0, (i / 6) % 2 == 0, 3); break;
-      case 1: ok = stream.SetVolume(i % 101); break;
-      case 2: ok = stream.Pause(); break;
-      case 3: ok = stream.Resume(); break;
+      case 0:
+        ok = stream.Start("tone", 0, (i / 6) % 2 == 0, 3);
+        break;
+      case 1:
+        ok = stream.SetVolume(i % 101);
+        break;
+      case 2:
+        ok = stream.Pause();
+        break;
+      case 3:
+        ok = stream.Resume();
+        break;
       case 4:
         device.Render(441);  // the mixer runs between commands and raises notifications
         ok = stream.IsPlaying();
         break;
-      case 5: ok = stream.Stop(i % 12 == 5, 2); break;
+      case 5:
+        ok = stream.Stop(i % 12 == 5, 2);
+        break;
     }
     if (!ok) ++failures;
   }

@@ -1,18 +1,19 @@
 // The game's music operations on manually driven streams: by number with counting and the
 // remembered music, volume offsets, the script's music command, the music settings' immediate
 // effects, and the whole sound set-up of a game.
+#include "sound/music_control.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/name_list.h"
 #include "persist/system_file.h"
 #include "platform/audio/offline_audio_device.h"
 #include "platform/clock.h"
-#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 #include "sound/game_sound.h"
-#include "sound/music_control.h"
 #include "sound/ogg_vorbis_encoder.h"
 #include "sound_test_support.h"
 
@@ -42,7 +43,8 @@ std::vector<uint8_t> MusicFile() {
 class MusicControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"title", "battle", "ending"}) WriteFileBytes(folder_.game() / "wgq" / (std::string(name) + ".wgq"), MusicFile());
+    for (const char* name : {"title", "battle", "ending"})
+      WriteFileBytes(folder_.game() / "wgq" / (std::string(name) + ".wgq"), MusicFile());
     systemFile_.Reset();
     host_.volumes[SoundKind::kMusic] = 80;
   }

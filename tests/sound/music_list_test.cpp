@@ -1,12 +1,13 @@
 // The playlist grammar: entries, repeated groups with counts, nesting, the end at a carriage return,
 // and lists that would never name an entry.
+#include "sound/music_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "shell/test_game_folder.h"
-#include "sound/music_list.h"
 #include "sound_test_support.h"
 
 namespace qvx {
@@ -29,7 +30,8 @@ TEST(MusicListTest, GrammarTable) {
     const char* text;
     Names names;
   } cases[] = {
-      {"intro [0:loop]", {"intro", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop"}},
+      {"intro [0:loop]",
+       {"intro", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop", "loop"}},
       {"[2:a b] c", {"a", "b", "a", "b", "c"}},
       {"[1:a]", {"a"}},
       {"[0:a]", Names(12, "a")},

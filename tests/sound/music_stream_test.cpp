@@ -1,6 +1,8 @@
 // Music streams on the offline device. Most tests drive a stream by hand (manual threading): the
 // test mixes, hands the ring's notifications over and ticks the clock, so every step is exact.
 // One test runs the real worker thread.
+#include "sound/music_stream.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "platform/clock.h"
 #include "shell/test_game_folder.h"
 #include "sound/music_player.h"
-#include "sound/music_stream.h"
 #include "sound/ogg_vorbis_encoder.h"
 #include "sound_test_support.h"
 

@@ -1,4 +1,6 @@
 // The scene voice list: groups, entries with pictures, voices, flags and text lines, and its limits.
+#include "sound/scene_voice_list.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -6,7 +8,6 @@
 
 #include "base/name_list.h"
 #include "shell/test_game_folder.h"
-#include "sound/scene_voice_list.h"
 
 namespace qvx {
 namespace {
@@ -19,9 +20,9 @@ std::unique_ptr<CNameList> Tokens(const std::string& text) {
 
 TEST(SceneVoiceListTest, GroupsEntriesAndTheirParts) {
   CSceneVoiceList list;
-  list.Parse(Tokens(
-      "[page1,@ev01,ak0001,line1,line2,#3,@ev02,!,#0,#31,onlyline,"
-      "[page2,@ev10,hz0100,hello"));
+  list.Parse(
+      Tokens("[page1,@ev01,ak0001,line1,line2,#3,@ev02,!,#0,#31,onlyline,"
+             "[page2,@ev10,hz0100,hello"));
   ASSERT_TRUE(list.IsLoaded());
   ASSERT_EQ(list.GetGroupCount(), 2);
   EXPECT_EQ(list.GetEntryCount(0), 2);

@@ -1,12 +1,13 @@
 // CSoundSystem and CSoundBuffer on the offline device: the device is taken only when open, a slot
 // keeps whole 4-byte units, pan from x or a 3D position is applied on play, volume in decibels.
+#include "sound/sound_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "platform/audio/offline_audio_device.h"
-#include "sound/sound_buffer.h"
 #include "sound/sound_system.h"
 #include "sound_test_support.h"
 

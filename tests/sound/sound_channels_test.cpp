@@ -1,16 +1,17 @@
 // The game's sound channels on the offline device with a test game folder: the sound-effect
 // command and its records, stopping and resuming looping channels, the skip states, system sounds
 // on the two alternating slots, and numbers out of range.
+#include "sound/sound_channels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <vector>
 
-#include "platform/audio/offline_audio_device.h"
 #include "base/name_list.h"
+#include "platform/audio/offline_audio_device.h"
 #include "shell/test_game_folder.h"
-#include "sound/sound_channels.h"
 #include "sound_test_support.h"
 
 namespace qvx {

@@ -31,7 +31,8 @@ std::vector<uint8_t> MakePcmVaw(const std::vector<int16_t>& samples, int channel
 
 std::vector<uint8_t> MakeOggVaw(const std::vector<int16_t>& samples, int channels, int rate, int64_t declaredBytes) {
   std::vector<uint8_t> ogg = EncodeOggVorbis(samples, channels, rate, 0.4f);
-  uint32_t declared = declaredBytes >= 0 ? static_cast<uint32_t>(declaredBytes) : static_cast<uint32_t>(samples.size() * 2);
+  uint32_t declared =
+      declaredBytes >= 0 ? static_cast<uint32_t>(declaredBytes) : static_cast<uint32_t>(samples.size() * 2);
   return WriteVaw(vaw::kKindOgg, MakePcmFormat(channels, rate, 16), declared, ogg);
 }
 

@@ -2,8 +2,8 @@
 // level measurements of the offline mixer's output.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>

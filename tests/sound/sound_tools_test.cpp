@@ -100,7 +100,8 @@ TEST_F(SoundToolsTest, MusicFileFromAnyInputPlaysAsStereoAtTheRingRate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::vector<int16_t> tone = MakeTone(static_cast<size_t>(c.rate), c.channels, c.rate, 441, 8000);
-    std::vector<uint8_t> input = c.ogg ? EncodeOggVorbis(tone, c.channels, c.rate, 0.4f) : MakeWav(tone, c.channels, c.rate);
+    std::vector<uint8_t> input =
+        c.ogg ? EncodeOggVorbis(tone, c.channels, c.rate, 0.4f) : MakeWav(tone, c.channels, c.rate);
     WriteFileBytes(Game(c.file), input);
     ASSERT_EQ(RunQvxpack({"wgq", Game(c.file).string(), Game("wgq/tone.wgq").string()}), 0);
 

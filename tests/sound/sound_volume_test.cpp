@@ -1,12 +1,12 @@
 // The volume scale: 0..100 to hundredths of a decibel, the clamps, the pan from a slot's x position,
 // and the script's byte arguments.
+#include "sound/sound_volume.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include "sound/sound_volume.h"
 
 namespace qvx {
 namespace {

@@ -1,11 +1,12 @@
 // The wave container's header: the parse table (PCM, Ogg, the unsupported kind, short and damaged
 // entries) and the writer's round trip.
+#include "sound/vaw_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "sound/vaw_format.h"
 #include "sound_test_support.h"
 
 namespace qvx {

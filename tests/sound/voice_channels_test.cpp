@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/name_list.h"
 #include "platform/audio/offline_audio_device.h"
 #include "platform/log.h"
-#include "base/name_list.h"
 #include "shell/test_game_folder.h"
 #include "sound/sound_channels.h"
 #include "sound/voice_table.h"
@@ -23,21 +23,19 @@ using testing::MakeTone;
 using testing::WriteFileBytes;
 
 TEST(VoiceTableTest, LookupTable) {
-  std::vector<uint8_t> table = WriteVoiceTable(
-      {{"ak0001", 0}, {"AK0002", 100}, {"ak000003", 250}, {"ak0002", 300}, {"back", 500}, {"", 400}});
+  std::vector<uint8_t> table =
+      WriteVoiceTable({{"ak0001", 0}, {"AK0002", 100}, {"ak000003", 250}, {"ak0002", 300}, {"back", 500}, {"", 400}});
   const struct {
     const char* name;
     bool found;
     uint32_t offset;
     int64_t length;
   } cases[] = {
-      {"ak0001", true, 0, 100},
-      {"Ak0002", true, 100, 150},       // the first of two entries of that name
-      {"AK000003", true, 250, 50},      // eight characters, no terminator in the table
-      {"ak0000031", false, 0, 0},       // nine characters never match
-      {"back", false, 0, 0},            // the next entry's offset lies before it
-      {"ak00", false, 0, 0},
-      {"", false, 0, 0},
+      {"ak0001", true, 0, 100},    {"Ak0002", true, 100, 150},  // the first of two entries of that name
+      {"AK000003", true, 250, 50},                              // eight characters, no terminator in the table
+      {"ak0000031", false, 0, 0},                               // nine characters never match
+      {"back", false, 0, 0},                                    // the next entry's offset lies before it
+      {"ak00", false, 0, 0},       {"", false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,10 @@
 // System parameters of the volumes and switches: their places in the settings record, movies and
 // sound voices borrowing another kind, the extra settings, and numbers outside the table.
+#include "sound/volume_settings.h"
+
 #include <gtest/gtest.h>
 
 #include "persist/system_file.h"
-#include "sound/volume_settings.h"
 
 namespace qvx {
 namespace {
@@ -13,7 +14,8 @@ class VolumeSettingsTest : public ::testing::Test {
   void SetUp() override {
     file_.Reset();
     // A distinct value in every field, so a read shows where it came from.
-    const size_t offsets[] = {240, 244, 248, 252, 256, 260, 264, 268, 276, 280, 200, 204, 148, 228, 1856, 1860, 1920, 1928};
+    const size_t offsets[] = {240, 244, 248, 252, 256, 260,  264,  268,  276,
+                              280, 200, 204, 148, 228, 1856, 1860, 1920, 1928};
     for (size_t offset : offsets) file_.SetInt(offset, static_cast<int32_t>(offset));
   }
   CCommonSystemFile file_;
@@ -27,9 +29,9 @@ TEST_F(VolumeSettingsTest, ParametersReadTheirPlaces) {
   const struct {
     int parameter;
     int32_t value;
-  } cases[] = {{100, 240}, {101, 248}, {102, 244}, {103, 252}, {104, 276}, {105, 200}, {200, 256}, {201, 264},
-               {202, 260}, {203, 268},  {204, 280}, {2, 204},   {4, 148},   {6, 228},   {300, 1856}, {301, 1860},
-               {302, 0},   {400, 1920}, {402, 1928}, {403, 0},  {1, 0},     {99, 0},    {205, 0},    {-100, 0}};
+  } cases[] = {{100, 240}, {101, 248},  {102, 244},  {103, 252}, {104, 276}, {105, 200}, {200, 256},  {201, 264},
+               {202, 260}, {203, 268},  {204, 280},  {2, 204},   {4, 148},   {6, 228},   {300, 1856}, {301, 1860},
+               {302, 0},   {400, 1920}, {402, 1928}, {403, 0},   {1, 0},     {99, 0},    {205, 0},    {-100, 0}};
   for (const auto& c : cases) EXPECT_EQ(ReadSystemParameter(file_, c.parameter, own), c.value) << c.parameter;
 }
 
@@ -39,11 +41,8 @@ TEST_F(VolumeSettingsTest, MoviesAndSoundVoicesBorrow) {
     int soundVoiceNotUse;
     int32_t movieVolume, movieSwitch, soundVoiceVolume, soundVoiceSwitch;
   } cases[] = {
-      {0, 0, 252, 268, 276, 280},
-      {1, 0, 240, 256, 276, 280},
-      {2, 1, 248, 264, 244, 260},
-      {3, 1, 244, 260, 244, 260},
-      {7, 0, 252, 268, 276, 280},  // an unknown kind to borrow from: movies keep their own
+      {0, 0, 252, 268, 276, 280}, {1, 0, 240, 256, 276, 280}, {2, 1, 248, 264, 244, 260},
+      {3, 1, 244, 260, 244, 260}, {7, 0, 252, 268, 276, 280},  // an unknown kind to borrow from: movies keep their own
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.movieNotUse * 10 + c.soundVoiceNotUse);

@@ -1,6 +1,8 @@
 // CWaveBuffer: PCM and Ogg Vorbis containers to a playable image, the mended damage cases (data
 // cut short, sizes that would allocate without bound, streams longer than the work buffer, the
 // unsupported kind), pack entries, and the state all wave buffers share.
+#include "sound/wave_buffer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include "shell/test_game_folder.h"
 #include "sound/ogg_vorbis_encoder.h"
 #include "sound/wav_file.h"
-#include "sound/wave_buffer.h"
 #include "sound_test_support.h"
 
 namespace qvx {

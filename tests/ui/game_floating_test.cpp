@@ -7,11 +7,11 @@
 #include <string>
 
 #include "graphics/screen.h"
+#include "modes/common_general.h"
 #include "persist/system_file.h"
 #include "platform/platform.h"
 #include "platform/window.h"
 #include "script/script_callback.h"
-#include "modes/common_general.h"
 #include "shell/game.h"
 #include "shell/test_game_folder.h"
 #include "sound/game_sound.h"

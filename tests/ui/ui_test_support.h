@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/picture.h"
-#include "graphics/graphics_startup.h"
-#include "graphics/screen.h"
 #include "base/input_state.h"
 #include "base/name_list.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
+#include "graphics/screen.h"
 
 namespace qvx::testing {
 

@@ -62,8 +62,8 @@ bool WriteFile(const std::string& path, std::string_view bytes) {
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code code;
   if (!parent.empty()) std::filesystem::create_directories(parent, code);
-  return qvx::WriteFileAtomically(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                                 bytes.size()));
+  return qvx::WriteFileAtomically(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 struct Arguments {
@@ -137,10 +137,11 @@ int RunDisassemble(const Arguments& args) {
   if (!LoadSymbols(args.project, &symbols, &errors)) return ReportErrors(errors);
   std::string bytes;
   if (!ReadFile(args.paths[0], &bytes)) return Fail("cannot read " + args.paths[0]);
-  qvx::Disassembly listing = qvx::DisassembleScriptFile(
-      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-      args.project.empty() ? nullptr : &symbols);
-  for (const std::string& note : listing.notes) std::fprintf(stderr, "qvxc: %s: note: %s\n", args.paths[0].c_str(), note.c_str());
+  qvx::Disassembly listing =
+      qvx::DisassembleScriptFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                 args.project.empty() ? nullptr : &symbols);
+  for (const std::string& note : listing.notes)
+    std::fprintf(stderr, "qvxc: %s: note: %s\n", args.paths[0].c_str(), note.c_str());
   if (args.output.empty()) {
     std::fwrite(listing.source.data(), 1, listing.source.size(), stdout);
     return kExitOk;

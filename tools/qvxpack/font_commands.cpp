@@ -76,7 +76,8 @@ bool GlyphCoverage(const SourcePicture& picture, int size, std::vector<uint8_t>*
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const size_t at = static_cast<size_t>(y) * picture.width + x;
-      (*coverage)[static_cast<size_t>(y) * size + x] = picture.hasAlpha ? picture.alpha[at] : Darkness(picture.pixels[at]);
+      (*coverage)[static_cast<size_t>(y) * size + x] =
+          picture.hasAlpha ? picture.alpha[at] : Darkness(picture.pixels[at]);
     }
   }
   return true;
@@ -109,9 +110,9 @@ bool RenderGlyphs(const std::string& textPath, int size, const std::string& face
     return false;
   }
   std::unique_ptr<qvx::GlyphRasterizer> rasterizer = qvx::CreateGlyphRasterizer();
-  std::unique_ptr<qvx::GlyphFont> font =
-      rasterizer->CreateFont(face.empty() ? qvx::Cp932FromUtf8Literal("ＭＳ ゴシック") : qvx::Cp932FromUtf8Literal(face),
-                             2 * size, size, true, true);
+  std::unique_ptr<qvx::GlyphFont> font = rasterizer->CreateFont(
+      face.empty() ? qvx::Cp932FromUtf8Literal("ＭＳ ゴシック") : qvx::Cp932FromUtf8Literal(face), 2 * size, size, true,
+      true);
   if (!font) {
     *error = "no system font can draw the glyphs";
     return false;
@@ -195,8 +196,8 @@ int RunMft(const std::vector<std::string>& args) {
       if (size == 0) size = std::min(picture.width, picture.height);
       std::vector<uint8_t> coverage;
       if (!GlyphCoverage(picture, size, &coverage)) {
-        return Failure(kMftCommand, file.string() + ": smaller than " + std::to_string(size) + " x " +
-                                        std::to_string(size));
+        return Failure(kMftCommand,
+                       file.string() + ": smaller than " + std::to_string(size) + " x " + std::to_string(size));
       }
       PlaceGlyph(&glyphs, index, std::move(coverage));
     }
@@ -252,7 +253,8 @@ void PutCell(const SourcePicture& picture, int fromX, qvx::dwq::Picture32* sheet
       const size_t at = static_cast<size_t>(y) * picture.width + fromX + x;
       const uint32_t colour = picture.pixels[at] & 0xFFFFFF;
       const bool ink = picture.hasAlpha ? picture.alpha[at] >= 128 : colour != 0;
-      if (ink) sheet->pixels[static_cast<size_t>(y) * sheet->width + cell * kCellWidth + x] = colour != 0 ? colour : 0x010101;
+      if (ink)
+        sheet->pixels[static_cast<size_t>(y) * sheet->width + cell * kCellWidth + x] = colour != 0 ? colour : 0x010101;
     }
   }
 }

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <vector>
 
-#include "command.h"
 #include "base/list_source.h"
+#include "command.h"
 
 namespace qvxpack {
 namespace {
@@ -73,8 +73,8 @@ int RunList(const std::vector<std::string>& args) {
   if (!ReadFile(source, &text)) return Failure(kListCommand, "cannot read " + source);
   qvx::ListSourceResult result = qvx::ConvertListSource(text, masked);
   if (!result.ok) {
-    return Failure(kListCommand,
-                   source + ":" + std::to_string(result.line) + ":" + std::to_string(result.column) + ": " + result.error);
+    return Failure(kListCommand, source + ":" + std::to_string(result.line) + ":" + std::to_string(result.column) +
+                                     ": " + result.error);
   }
   std::string error;
   if (!WriteFile(output, result.bytes, &error)) return Failure(kListCommand, error);

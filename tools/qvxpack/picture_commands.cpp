@@ -12,19 +12,18 @@
 #include <vector>
 
 #include "command.h"
-#include "platform/text_codec.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/picture_pack.h"
 #include "graphics/picture_source.h"
 #include "graphics/png_file.h"
 #include "picture_convert.h"
+#include "platform/text_codec.h"
 
 namespace qvxpack {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // Splits arguments into picture options and plain arguments.
 bool SplitArguments(const Command& command, const std::vector<std::string>& args, DwqChoice* choice,
@@ -132,7 +131,8 @@ std::optional<qvx::PackIndex> ReadPackIndex(const Command& command, const std::s
 }
 
 int RunToPng(const std::vector<std::string>& args) {
-  if (args.size() != 2 && args.size() != 3) return UsageError(kToPngCommand, "needs INPUT.dwq OUTPUT.png or PACK.gtb NAME OUTPUT.png");
+  if (args.size() != 2 && args.size() != 3)
+    return UsageError(kToPngCommand, "needs INPUT.dwq OUTPUT.png or PACK.gtb NAME OUTPUT.png");
   qvx::PictureSource source;
   std::string label = args[0];
   if (args.size() == 2) {
@@ -171,17 +171,18 @@ int RunPackList(const std::vector<std::string>& args) {
   std::printf("%-32s %10s %10s  %s\n", "name", "offset", "size", "kind");
   for (int i = 0; i < index->count(); ++i) {
     qvx::PackEntry entry = index->entry(i);
-    std::string size = entry.size ? std::to_string(*entry.size)
+    std::string size = entry.size                  ? std::to_string(*entry.size)
                        : (ec || entry.outsidePack) ? std::string("?")
                                                    : std::to_string(dataSize - entry.dataOffset);
     std::string kind = entry.outsidePack ? "outside the pack data" : "?";
     qvx::PictureSource source;
     uint8_t header[qvx::dwq::kHeaderSize];
-    if (!ec && !entry.outsidePack && source.OpenFileRange(DataPathOf(args[0]), entry.dataOffset, entry.size ? &*entry.size : nullptr) &&
+    if (!ec && !entry.outsidePack &&
+        source.OpenFileRange(DataPathOf(args[0]), entry.dataOffset, entry.size ? &*entry.size : nullptr) &&
         source.ReadExact(header, sizeof header)) {
       qvx::dwq::Header h = qvx::dwq::ParseHeader(header);
-      kind = std::string(1, static_cast<char>(h.kind)) + " " + std::to_string(h.width) + "x" + std::to_string(h.height) +
-             (h.rectMark ? " A" : "");
+      kind = std::string(1, static_cast<char>(h.kind)) + " " + std::to_string(h.width) + "x" +
+             std::to_string(h.height) + (h.rectMark ? " A" : "");
     }
     std::printf("%-32.*s %10u %10s  %s\n", static_cast<int>(entry.name.size()), entry.name.data(), entry.dataOffset,
                 size.c_str(), kind.c_str());

@@ -144,8 +144,6 @@ bool DecodeJpegSource(const std::vector<uint8_t>& bytes, SourcePicture* picture,
   return true;
 }
 
-
-
 bool ReadBinaryFile(const std::string& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -347,7 +345,8 @@ bool BuildDwq(const SourcePicture& source, const DwqChoice& choice, std::vector<
         *error = "the picture has more than 256 colours; 8-bit kinds need a paletted source";
         return false;
       }
-      *out = choice.kind == DwqKind::kPlain8 ? dwq::WritePlain8(*indexed, options) : dwq::WriteRowCoded(*indexed, options);
+      *out =
+          choice.kind == DwqKind::kPlain8 ? dwq::WritePlain8(*indexed, options) : dwq::WriteRowCoded(*indexed, options);
       return true;
     }
     case DwqKind::kJpeg: {

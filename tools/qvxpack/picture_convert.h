@@ -12,12 +12,12 @@
 
 // The option text of the usage line (a literal, so command summaries can include it).
 #define QVXPACK_DWQ_OPTIONS_HELP                                                                    \
-  "--kind=plain|plain8|rowcoded|jpeg|png  (plain: 24-bit rows, '2' with mask or '1' without;\n"          \
-  "      plain8: 8-bit rows with palette, for animation frames; rowcoded: '3'; jpeg: '5', or '7'\n"     \
-  "      with mask; png: '8')\n"                                                                      \
-  "      --mask / --no-mask (default: a mask when the source has transparency)\n"                     \
-  "      --quality=1..100 --sampling=444|422|420 (jpeg; default 90 and 420)\n"                         \
-  "      --rect (valid rectangle computed from the mask) or --rect=LEFT,TOP,RIGHT,BOTTOM\n"           \
+  "--kind=plain|plain8|rowcoded|jpeg|png  (plain: 24-bit rows, '2' with mask or '1' without;\n"     \
+  "      plain8: 8-bit rows with palette, for animation frames; rowcoded: '3'; jpeg: '5', or '7'\n" \
+  "      with mask; png: '8')\n"                                                                    \
+  "      --mask / --no-mask (default: a mask when the source has transparency)\n"                   \
+  "      --quality=1..100 --sampling=444|422|420 (jpeg; default 90 and 420)\n"                      \
+  "      --rect (valid rectangle computed from the mask) or --rect=LEFT,TOP,RIGHT,BOTTOM\n"         \
   "      --negative-height (header height stored negated)"
 
 namespace qvxpack {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "command.h"
-#include "sound_input.h"
 #include "sound/vaw_format.h"
 #include "sound/wave_buffer.h"
+#include "sound_input.h"
 
 namespace qvxpack {
 namespace {

@@ -145,7 +145,8 @@ int ParseOggArguments(const Command& self, const std::vector<std::string>& args,
       *ogg = true;
     } else if (arg.rfind("--ogg=", 0) == 0) {
       *ogg = true;
-      if (!ParseOggQuality(arg.substr(6), quality)) return UsageError(self, "quality must be a number from -0.1 to 1.0");
+      if (!ParseOggQuality(arg.substr(6), quality))
+        return UsageError(self, "quality must be a number from -0.1 to 1.0");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError(self, "unknown option " + arg);
     } else {

@@ -16,8 +16,7 @@ int RunSysfile(const std::vector<std::string>& args);
 
 }  // namespace
 
-const Command kSysfileCommand = {"sysfile", "OUTPUT", "write the default system file (sav\\sysfile.org)",
-                                 RunSysfile};
+const Command kSysfileCommand = {"sysfile", "OUTPUT", "write the default system file (sav\\sysfile.org)", RunSysfile};
 
 namespace {
 

@@ -19,7 +19,6 @@
 namespace qvxpack {
 namespace {
 
-
 // "dir/ak", "dir/ak.vtb" and "dir/ak.vpk" all name the pair "dir/ak".
 std::string PackBase(const std::string& path) {
   std::string lower = qvx::ToLowerAscii(path);

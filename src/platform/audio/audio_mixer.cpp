@@ -28,9 +28,9 @@ struct MixerVoice {
   size_t frames = 0;
   bool playing = false;
   bool looping = false;
-  uint64_t position = 0;  // source frames, 32 fractional bits
+  uint64_t position = 0;      // source frames, 32 fractional bits
   bool cursorArrived = true;  // the next pass notifies the frame the cursor stands on
-  int frequency = 0;      // 0: the format's rate
+  int frequency = 0;          // 0: the format's rate
   int volume = kAudioVolumeFull;
   int pan = 0;
   float x = 0, y = 0, z = 0;
@@ -292,7 +292,8 @@ class MixerBuffer : public AudioBuffer {
 }  // namespace
 
 AudioMixer::AudioMixer(int outputRate)
-    : outputRate_(std::clamp(outputRate, kAudioFrequencyMin, kAudioFrequencyMax)), state_(std::make_shared<MixerState>()) {}
+    : outputRate_(std::clamp(outputRate, kAudioFrequencyMin, kAudioFrequencyMax)),
+      state_(std::make_shared<MixerState>()) {}
 
 AudioMixer::~AudioMixer() = default;
 

@@ -11,12 +11,16 @@ bool IsEngineButton(int button) { return button >= kMouseLeft && button <= kMous
 int PlainKey(int virtualKey) {
   switch (virtualKey) {
     case win::VK_LSHIFT:
-    case win::VK_RSHIFT: return win::VK_SHIFT;
+    case win::VK_RSHIFT:
+      return win::VK_SHIFT;
     case win::VK_LCONTROL:
-    case win::VK_RCONTROL: return win::VK_CONTROL;
+    case win::VK_RCONTROL:
+      return win::VK_CONTROL;
     case win::VK_LMENU:
-    case win::VK_RMENU: return win::VK_MENU;
-    default: return virtualKey;
+    case win::VK_RMENU:
+      return win::VK_MENU;
+    default:
+      return virtualKey;
   }
 }
 

@@ -14,10 +14,14 @@ namespace {
 
 uint32_t IconFlags(MessageBoxIcon icon) {
   switch (icon) {
-    case MessageBoxIcon::kError: return SDL_MESSAGEBOX_ERROR;
-    case MessageBoxIcon::kWarning: return SDL_MESSAGEBOX_WARNING;
-    case MessageBoxIcon::kInformation: return SDL_MESSAGEBOX_INFORMATION;
-    case MessageBoxIcon::kNone: return 0;
+    case MessageBoxIcon::kError:
+      return SDL_MESSAGEBOX_ERROR;
+    case MessageBoxIcon::kWarning:
+      return SDL_MESSAGEBOX_WARNING;
+    case MessageBoxIcon::kInformation:
+      return SDL_MESSAGEBOX_INFORMATION;
+    case MessageBoxIcon::kNone:
+      return 0;
   }
   return 0;
 }
@@ -54,10 +58,14 @@ MessageBoxAnswer SdlMessageBoxes::Show(std::string_view textCp932, std::string_v
     return console_.Show(textCp932, captionCp932, buttons, icon, defaultAnswer);
   }
   switch (chosen) {
-    case static_cast<int>(MessageBoxAnswer::kOk): return MessageBoxAnswer::kOk;
-    case static_cast<int>(MessageBoxAnswer::kYes): return MessageBoxAnswer::kYes;
-    case static_cast<int>(MessageBoxAnswer::kNo): return MessageBoxAnswer::kNo;
-    default: return defaultAnswer;  // closed without choosing a button
+    case static_cast<int>(MessageBoxAnswer::kOk):
+      return MessageBoxAnswer::kOk;
+    case static_cast<int>(MessageBoxAnswer::kYes):
+      return MessageBoxAnswer::kYes;
+    case static_cast<int>(MessageBoxAnswer::kNo):
+      return MessageBoxAnswer::kNo;
+    default:
+      return defaultAnswer;  // closed without choosing a button
   }
 }
 

@@ -13,10 +13,10 @@
 namespace qvx {
 
 struct SdlInputContext {
-  GameViewport viewport;       // maps mouse positions to game coordinates
-  uint16_t modifiers = 0;      // SDL_Keymod now, for mouse messages (key events carry their own)
-  uint32_t windowFlags = 0;    // SDL_WINDOW_* of our window (whether it is maximised)
-  uint32_t windowId = 0;       // events of other windows are ignored; 0 takes every event
+  GameViewport viewport;     // maps mouse positions to game coordinates
+  uint16_t modifiers = 0;    // SDL_Keymod now, for mouse messages (key events carry their own)
+  uint32_t windowFlags = 0;  // SDL_WINDOW_* of our window (whether it is maximised)
+  uint32_t windowId = 0;     // events of other windows are ignored; 0 takes every event
 };
 
 // The virtual-key code of a key, or 0 for a key the engine has no code for. Letters follow the

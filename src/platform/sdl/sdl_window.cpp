@@ -18,10 +18,14 @@ int DesktopBitsPerPixel(uint32_t format) {
 
 uint32_t SdlButtonMask(int button) {
   switch (button) {
-    case 0: return SDL_BUTTON_LMASK;
-    case 1: return SDL_BUTTON_RMASK;
-    case 2: return SDL_BUTTON_MMASK;
-    default: return 0;
+    case 0:
+      return SDL_BUTTON_LMASK;
+    case 1:
+      return SDL_BUTTON_RMASK;
+    case 2:
+      return SDL_BUTTON_MMASK;
+    default:
+      return 0;
   }
 }
 
@@ -264,8 +268,6 @@ void SdlWindow::WarpCursor(int gameX, int gameY) {
   SDL_WarpMouseInWindow(window_, windowX, windowY);
 }
 
-void SdlWindow::ShowSystemCursor(bool show) {
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-}
+void SdlWindow::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
 }  // namespace qvx

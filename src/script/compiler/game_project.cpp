@@ -10,6 +10,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/name_list.h"
 #include "platform/file_io.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
@@ -17,7 +18,6 @@
 #include "script/compiler/script_parser.h"
 #include "script/scene_table.h"
 #include "script/script_lists.h"
-#include "base/name_list.h"
 
 namespace qvx {
 namespace {
@@ -168,8 +168,8 @@ class ProjectParser {
     for (const ProjectVariable& variable : project_->variables) {
       auto [it, fresh] = numbers.emplace(variable.number, variable.name);
       if (!fresh) {
-        Error(variable.location, "variable " + std::to_string(variable.number) + " already has the name '" +
-                                     it->second + "'");
+        Error(variable.location,
+              "variable " + std::to_string(variable.number) + " already has the name '" + it->second + "'");
       }
       if (!variables.insert(variable.name).second) {
         Error(variable.location, "variable name '" + variable.name + "' is declared twice");
@@ -208,7 +208,8 @@ bool ReadTextFile(const fs::path& path, std::string* text) {
 
 }  // namespace
 
-bool ParseGameProject(std::string_view source, const std::string& fileName, GameProject* project, CompileErrors* errors) {
+bool ParseGameProject(std::string_view source, const std::string& fileName, GameProject* project,
+                      CompileErrors* errors) {
   project->fileName = fileName;
   std::vector<Token> tokens;
   CompileError error;
@@ -226,7 +227,8 @@ bool ParseGameProject(std::string_view source, const std::string& fileName, Game
 ScriptSymbols MakeProjectSymbols(const GameProject& project) {
   ScriptSymbols symbols;
   for (const ProjectVariable& variable : project.variables) symbols.variables[variable.name] = variable.number;
-  for (size_t i = 0; i < project.functions.size(); ++i) symbols.functions[project.functions[i].name] = static_cast<int>(i);
+  for (size_t i = 0; i < project.functions.size(); ++i)
+    symbols.functions[project.functions[i].name] = static_cast<int>(i);
   for (size_t i = 0; i < project.commands.size(); ++i) symbols.commands[project.commands[i].name] = static_cast<int>(i);
   symbols.checkScriptNames = true;
   for (const ProjectScript& script : project.scripts) symbols.scripts.insert(Utf8ToCp932(script.name).value_or(""));

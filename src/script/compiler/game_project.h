@@ -64,7 +64,8 @@ struct GameProject {
 };
 
 // Reads and checks a project file (names unique and storable, numbers in range).
-bool ParseGameProject(std::string_view source, const std::string& fileName, GameProject* project, CompileErrors* errors);
+bool ParseGameProject(std::string_view source, const std::string& fileName, GameProject* project,
+                      CompileErrors* errors);
 
 // The names scripts of the project may use.
 ScriptSymbols MakeProjectSymbols(const GameProject& project);

@@ -255,8 +255,8 @@ class CodeGenerator {
       case Stmt::Kind::kBreak:
       case Stmt::Kind::kContinue:
         if (loops_.empty()) {
-          Error(s.location, std::string(s.kind == Stmt::Kind::kBreak ? "'break'" : "'continue'") +
-                                " outside a while loop");
+          Error(s.location,
+                std::string(s.kind == Stmt::Kind::kBreak ? "'break'" : "'continue'") + " outside a while loop");
           return;
         }
         if (s.kind == Stmt::Kind::kContinue) {

@@ -28,8 +28,8 @@ struct ScriptSymbols {
 };
 
 struct CompiledScript {
-  std::vector<uint32_t> words;  // the plain words
-  std::vector<uint8_t> file;    // the stored (scrambled) file
+  std::vector<uint32_t> words;            // the plain words
+  std::vector<uint8_t> file;              // the stored (scrambled) file
   std::vector<std::string> subroutines;   // names by entry-table index
   std::vector<std::string> sceneEntries;  // names by scene entry number (entry index - base)
 };

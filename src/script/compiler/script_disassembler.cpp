@@ -126,11 +126,12 @@ class Disassembler {
       result_.notes.push_back("the listing does not compile: " + errors.front().Format());
       return;
     }
-    if (compiled.words.size() == words_.size() && std::equal(words_.begin(), words_.end(), compiled.words.begin())) return;
+    if (compiled.words.size() == words_.size() && std::equal(words_.begin(), words_.end(), compiled.words.begin()))
+      return;
     size_t at = 0;
     while (at < compiled.words.size() && at < words_.size() && compiled.words[at] == words_[at]) ++at;
-    result_.notes.push_back("compiled again, the listing gives other words from word " + std::to_string(at) +
-                            " on (" + std::to_string(compiled.words.size()) + " words instead of " +
+    result_.notes.push_back("compiled again, the listing gives other words from word " + std::to_string(at) + " on (" +
+                            std::to_string(compiled.words.size()) + " words instead of " +
                             std::to_string(words_.size()) + ")");
   }
 
@@ -208,7 +209,8 @@ class Disassembler {
     int64_t entries = std::clamp<int64_t>(h.entryCount, 0, image_.GetCount());
     int64_t base = std::clamp<int64_t>(h.sceneEntryBase, 0, entries);
     if (h.sceneEntryBase != base) {
-      result_.notes.push_back("the scene entry base " + std::to_string(h.sceneEntryBase) + " lies outside the entry table");
+      result_.notes.push_back("the scene entry base " + std::to_string(h.sceneEntryBase) +
+                              " lies outside the entry table");
     }
     struct Entry {
       int64_t position;
@@ -244,7 +246,8 @@ class Disassembler {
     }
     // Subroutine markers come first at a place, then scene entries (each kind in its own order).
     for (const Entry& scene : scenes) markers_[scene.position].push_back("entry " + entryNames_[scene.index] + ":");
-    if (renumbered_) result_.notes.push_back("entries are not numbered in the order they appear; the listing renumbers them");
+    if (renumbered_)
+      result_.notes.push_back("entries are not numbered in the order they appear; the listing renumbers them");
   }
 
   bool HasMarker(int64_t position) const { return markers_.count(position) != 0; }
@@ -484,7 +487,8 @@ class Disassembler {
   }
 
   // "choice [limit N] [default D]" and takes the strings (leading texts, then options).
-  std::string ChoiceHeader(const ChoiceShape& shape, std::vector<std::string>* asks, std::vector<std::string>* options) {
+  std::string ChoiceHeader(const ChoiceShape& shape, std::vector<std::string>* asks,
+                           std::vector<std::string>* options) {
     std::string header = "choice";
     if (shape.id != 0) header += " limit " + std::to_string(shape.id);
     if (shape.defaultChoice != 0) header += " default " + std::to_string(shape.defaultChoice);
@@ -560,7 +564,8 @@ class Disassembler {
     }
     if ((word & 0xFF000000u) == kOperandConstant && (word & kOperandIndexMask) == counters_.nextConstant) {
       int32_t value = 0;
-      if (image_.Constant(word & kOperandIndexMask, &value) == TableLookup::kOk && (value < -32768 || value > kMaxLiteral)) {
+      if (image_.Constant(word & kOperandIndexMask, &value) == TableLookup::kOk &&
+          (value < -32768 || value > kMaxLiteral)) {
         ++counters_.nextConstant;
         item.text = std::to_string(value);
         item.negativeNumber = value < 0;
@@ -633,7 +638,8 @@ class Disassembler {
       if (op->assignment && !left.variable) return std::nullopt;
       Formatted node;
       if (op->assignment) {
-        node.text = left.text + " " + std::string(op->spelling) + " " + Parenthesized(right, right.precedence < op->precedence);
+        node.text =
+            left.text + " " + std::string(op->spelling) + " " + Parenthesized(right, right.precedence < op->precedence);
       } else {
         node.text = Parenthesized(left, left.precedence < op->precedence) + " " + std::string(op->spelling) + " " +
                     Parenthesized(right, right.precedence <= op->precedence);

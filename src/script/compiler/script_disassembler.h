@@ -15,7 +15,7 @@
 namespace qvx {
 
 struct Disassembly {
-  std::string source;               // UTF-8 script source
+  std::string source;  // UTF-8 script source
   // Things the listing cannot carry exactly (a damaged record, an entry inside a record, a header
   // that is not the compiler's). The disassembler compiles its own listing to check: when there are
   // no notes, compiling the listing gives the very same words. Empty for every script the compiler

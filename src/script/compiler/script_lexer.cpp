@@ -8,12 +8,13 @@ namespace {
 
 // Longest first, so that "!:=" wins over "!" and "===" over "==".
 constexpr std::array<std::string_view, 37> kPunctuation = {
-    "!:=", "===", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "==", "!=", "<=", ">=", "&&", "||", "^^", "?=",
-    "=",   "!",   "+",  "-",  "*",  "/",  "%",  "&",  "|",  "^",  "<",  ">",  "(",  ")",  "{",  "}",  ",",  ":",
-    ";",
+    "!:=", "===", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "==", "!=", "<=", ">=", "&&", "||", "^^", "?=", "=",
+    "!",   "+",   "-",  "*",  "/",  "%",  "&",  "|",  "^",  "<",  ">",  "(",  ")",  "{",  "}",  ",",  ":",  ";",
 };
 
-bool IsIdentifierStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
+bool IsIdentifierStart(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+}
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(unsigned char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexValue(unsigned char c) {
@@ -229,7 +230,8 @@ class Lexer {
           Advance(2);
         } else if (e == 'x' && IsHexDigit(static_cast<unsigned char>(Peek(2))) &&
                    IsHexDigit(static_cast<unsigned char>(Peek(3)))) {
-          int value = HexValue(static_cast<unsigned char>(Peek(2))) * 16 + HexValue(static_cast<unsigned char>(Peek(3)));
+          int value =
+              HexValue(static_cast<unsigned char>(Peek(2))) * 16 + HexValue(static_cast<unsigned char>(Peek(3)));
           if (value == 0) return Fail(escapeAt, "a text cannot hold a NUL byte (\\x00)");
           bytes += static_cast<char>(value);
           Advance(4);

@@ -27,8 +27,8 @@ enum class TokenKind {
 struct Token {
   TokenKind kind = TokenKind::kEnd;
   SourceLocation location;
-  std::string text;   // identifier (UTF-8), string bytes (CP932) or punctuation
-  int64_t number = 0; // kNumber, kVariable, kHash, kAt
+  std::string text;    // identifier (UTF-8), string bytes (CP932) or punctuation
+  int64_t number = 0;  // kNumber, kVariable, kHash, kAt
 };
 
 // Splits a source into tokens. On the first lexical error it stops, fills `error` and returns false.

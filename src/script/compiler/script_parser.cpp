@@ -9,15 +9,24 @@ namespace qvx {
 
 std::string DescribeToken(const Token& token) {
   switch (token.kind) {
-    case TokenKind::kEnd: return "the end of the file";
-    case TokenKind::kNewline: return "the end of the statement";
-    case TokenKind::kIdentifier: return "'" + token.text + "'";
-    case TokenKind::kNumber: return "number " + std::to_string(token.number);
-    case TokenKind::kString: return "a string";
-    case TokenKind::kVariable: return "$" + std::to_string(token.number);
-    case TokenKind::kHash: return "#" + std::to_string(token.number);
-    case TokenKind::kAt: return "@" + std::to_string(token.number);
-    case TokenKind::kPunct: return "'" + token.text + "'";
+    case TokenKind::kEnd:
+      return "the end of the file";
+    case TokenKind::kNewline:
+      return "the end of the statement";
+    case TokenKind::kIdentifier:
+      return "'" + token.text + "'";
+    case TokenKind::kNumber:
+      return "number " + std::to_string(token.number);
+    case TokenKind::kString:
+      return "a string";
+    case TokenKind::kVariable:
+      return "$" + std::to_string(token.number);
+    case TokenKind::kHash:
+      return "#" + std::to_string(token.number);
+    case TokenKind::kAt:
+      return "@" + std::to_string(token.number);
+    case TokenKind::kPunct:
+      return "'" + token.text + "'";
   }
   return "?";
 }
@@ -134,7 +143,8 @@ class Parser {
         lastWasBlock_ = true;
         return true;
       }
-      if (in_.Peek().kind == TokenKind::kEnd) return in_.Fail(in_.Peek(), "'{' not closed: '}' missing before the end of the file");
+      if (in_.Peek().kind == TokenKind::kEnd)
+        return in_.Fail(in_.Peek(), "'{' not closed: '}' missing before the end of the file");
       if (!ParseStatementInList(statements)) return false;
     }
   }

@@ -23,8 +23,8 @@ struct Expr {
   };
   Kind kind = Kind::kNumber;
   SourceLocation location;
-  int64_t number = 0;      // kNumber value, kWord word, kVariable number when given as $N
-  std::string name;        // kVariable: the name (empty for $N)
+  int64_t number = 0;           // kNumber value, kWord word, kVariable number when given as $N
+  std::string name;             // kVariable: the name (empty for $N)
   ExprOp op = ExprOp::kAssign;  // kBinary
   std::unique_ptr<Expr> left;   // kNot: the operand; kBinary: the left side
   std::unique_ptr<Expr> right;
@@ -54,11 +54,11 @@ struct ChoiceOption {
 
 struct Stmt {
   enum class Kind {
-    kLabel,        // name:
-    kGoto,         // goto name / goto @N
+    kLabel,  // name:
+    kGoto,   // goto name / goto @N
     kBreak,
     kContinue,
-    kIf,           // if / elif / else
+    kIf,  // if / elif / else
     kWhile,
     kBlock,        // { ... }
     kSubMarker,    // sub name:
@@ -66,20 +66,20 @@ struct Stmt {
     kEntryMarker,  // entry name:
     kCall,         // call name
     kReturn,
-    kControl,      // end restart|title|scene|script, yield, yield alt: a control record without operands
-    kCallScript,   // call_script [alt] "name"
-    kJumpScript,   // jump_script "name"
-    kSystem,       // system name(args)
-    kFunction,     // func name(args)
+    kControl,     // end restart|title|scene|script, yield, yield alt: a control record without operands
+    kCallScript,  // call_script [alt] "name"
+    kJumpScript,  // jump_script "name"
+    kSystem,      // system name(args)
+    kFunction,    // func name(args)
     kExpression,
-    kMessage,      // msg / fullmsg / addmsg
+    kMessage,  // msg / fullmsg / addmsg
     kWait,
     kTransition,
     kChoice,
     kCase,
-    kCommand,      // cmd ...
-    kRecord,       // record CLASS, CODE, words...
-    kData,         // data words...
+    kCommand,  // cmd ...
+    kRecord,   // record CLASS, CODE, words...
+    kData,     // data words...
     kNop,
   };
   Kind kind = Kind::kNop;
@@ -96,15 +96,15 @@ struct Stmt {
   // kWhile: conditions[0] and bodies[0]. kSubBlock: bodies[0].
   StmtList block;  // kBlock statements
 
-  NameOrNumber callee;                          // kSystem, kFunction
-  std::vector<std::unique_ptr<Expr>> args;      // kSystem, kFunction
-  std::unique_ptr<Expr> expression;             // kExpression
+  NameOrNumber callee;                      // kSystem, kFunction
+  std::vector<std::unique_ptr<Expr>> args;  // kSystem, kFunction
+  std::unique_ptr<Expr> expression;         // kExpression
 
   // kMessage
   int messageKind = 1;
-  std::optional<int64_t> number;    // #N; kChoice: the time limit (limit N / id N)
+  std::optional<int64_t> number;       // #N; kChoice: the time limit (limit N / id N)
   std::optional<std::string> speaker;  // CP932
-  std::string text;                 // CP932: message text, command text or name
+  std::string text;                    // CP932: message text, command text or name
   std::optional<int64_t> cutIn;
 
   // kWait, kTransition, kCase values; kRecord/kData words (kRecord: class and code first)
