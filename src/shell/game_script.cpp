@@ -371,9 +371,7 @@ std::string CGame::PictureFileName(std::string_view name) {
   // "__\<name>" with the first two characters over the underscores, A-Z made lower case.
   std::string file = "__\\" + std::string(name);
   for (size_t i = 0; i < 2 && i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    file[i] = c;
+    file[i] = LowerAscii(name[i]);
   }
   return file;
 }
