@@ -524,6 +524,7 @@ class CGame : public CGameCallBack,
   SceneTable sceneTable_;
   std::vector<int> pictureListSizes_;
   void SetupSound();
+  void ReadExtraSettingCounts();
   // The sound side of entering a mode: the screens that pause the story stop every channel (their
   // records kept), the message and choice modes start the looping ones again.
   void StartModeSound(int mode);

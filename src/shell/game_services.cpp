@@ -21,6 +21,23 @@ void CGame::SetupSound() {
   lists.musicList = GameInt("noBGMFlag", 0) == 0 ? &musicList_ : nullptr;
   lists.characterList = &characterList_;
   sound_->Setup(lists);
+  ReadExtraSettingCounts();
+}
+
+// System parameters 300 + i and 400 + i are the configuration screen's extra radio groups and check
+// buttons; its setup list counts them. A game without the list has none.
+void CGame::ReadExtraSettingCounts() {
+  CNameList config;
+  int radios = 0, checks = 0;
+  if (config.Load("init\\Config.xtx", false, true)) {
+    config.GetSettingInt(&radios, "expRadioNumber");
+    config.GetSettingInt(&checks, "expCheckNumber");
+  }
+  if (radios < 0 || radios > kMaxExtraFirstCount || checks < 0 || checks > kMaxExtraSecondCount) {
+    LogWarning("init\\Config.xtx: expRadioNumber %d and expCheckNumber %d are held to 0..%d and 0..%d", radios, checks,
+               kMaxExtraFirstCount, kMaxExtraSecondCount);
+  }
+  sound_->SetExtraSettingCounts(radios, checks);
 }
 
 void CGame::StartModeSound(int newMode) {
