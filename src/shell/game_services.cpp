@@ -69,6 +69,15 @@ int CGame::GetSoundKindVolume(SoundKind kind) const { return GetSystemParameter(
 
 bool CGame::SkipPassesUnread() const { return GetSystemParameter(2) == 1; }
 
+bool CGame::IsCurrentMessageRead() const {
+  if (systemFile_ == nullptr || !scriptLayers_) return false;
+  const int layer = scriptLayers_->GetCurrentLayer();
+  const int number = scriptLayers_->GetInterpreter(layer).FindNextMessageNumber();
+  if (number < 0) return false;
+  // The same id the message mode marks: the script of the layer and the message number's low half.
+  return systemFile_->IsMessageRead(scriptLayers_->GetScriptNumber(layer), number & 0xFFFF);
+}
+
 void CGame::SetVoiceWait(int milliseconds) {
   if (messageParts_) messageParts_->host.NoteMessageVoice(milliseconds);
 }
