@@ -22,7 +22,7 @@ constexpr int32_t kFirstMessage = 10;
 constexpr int32_t kSecondMessage = 11;
 constexpr int kAkane = 1;  // pair 1 of spt\charaname.xtx
 
-// A game whose scene runs in a derived game's scene replay when asked to.
+// A derived game that can be in a scene replay (CGame itself has no scene replay).
 class ReplayingGame : public CGame {
  public:
   using CGame::CGame;
@@ -98,6 +98,7 @@ TEST_F(GameVoiceTest, SkippingReadTextLeavesTheirVoicesSilent) {
   const Case cases[] = {
       {"skipping read text", true, true, true, 0, "", ""},
       {"skipping up to unread text: its voice plays", true, true, false, 0, "", "ak0002"},
+      // Skipping switched on in the frame a message arrives passes that message, read or not.
       {"skipping through unread text that keeps its voice", true, false, false, 0, "ak0001", "ak0002"},
       {"not skipping, read text keeps its voice", false, true, true, 0, "ak0001", "ak0001"},
       {"skipping unread text too", true, false, false, 1, "", ""},
