@@ -224,6 +224,11 @@ class CGame : public CGameCallBack,
   int GetSoundKindVolume(SoundKind kind) const override;
   bool IsSkippingText() const override { return skipKeyState_ != 0; }
   bool SkipPassesUnread() const override;
+  // The message a voice command is spoken with is the one after it in the running script (the voice
+  // comes first); it counts as unread when no message follows.
+  bool IsCurrentMessageRead() const override;
+  // The game marks nothing heard during a scene replay.
+  bool IsNoMarking() const override { return IsSceneReplay(); }
   void MarkVoiceHeard(int character) override;
   void SetVoiceWait(int milliseconds) override;
   void RecordVoiceInBacklog(const std::string& name) override;
@@ -533,6 +538,7 @@ class CGame : public CGameCallBack,
   SceneTable sceneTable_;
   std::vector<int> pictureListSizes_;
   void SetupSound();
+  void ReadExtraSettingCounts();
   // The sound side of entering a mode: the screens that pause the story stop every channel (their
   // records kept), the message and choice modes start the looping ones again.
   void StartModeSound(int mode);

@@ -299,6 +299,59 @@ TEST_F(GameScriptTest, MusicCommandAndVolumeSettingsReachTheSoundSide) {
   EXPECT_FALSE(game->IsSoundKindOn(SoundKind::kMusic));
 }
 
+// System parameters 300 + i and 400 + i are the configuration screen's extra radio groups and check
+// buttons: as many of each as "init\Config.xtx" counts ("expRadioNumber", "expCheckNumber"), read
+// from and written to the system file; 420 and 422 start at 2. Numbers past a count read 0 and are
+// not written; counts too large for their area of the settings record are cut to it (16 and 48),
+// so the first kind never writes into the second.
+TEST_F(GameScriptTest, ExtraSettingsFollowTheConfigurationCounts) {
+  struct Case {
+    const char* config;  // nullptr: no configuration list
+    int parameter;
+    int32_t read;  // before writing
+    bool written;  // whether writing 7 lands in the system file
+  };
+  const Case cases[] = {
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 300, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 302, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 303, 0, false},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 400, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 420, 2, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 421, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 422, 2, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 423, 0, false},
+      {"expRadioNumber 3\nexpCheckNumber 2\n", 420, 0, false},
+      {nullptr, 300, 0, false},
+      {nullptr, 400, 0, false},
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 315, 0, true},
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 316, 0, false},  // would be parameter 400's place
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 447, 0, true},   // the last word of the record
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 448, 0, false},
+      {"expRadioNumber -5\nexpCheckNumber -1\n", 300, 0, false},
+  };
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.config ? c.config : "(no list)") << " parameter " << c.parameter);
+    std::filesystem::remove(folder_.game() / "init" / "Config.xtx");
+    if (c.config != nullptr) folder_.WriteList("init/Config.xtx", c.config);
+    systemFile_.Reset();
+    auto game = StartGame();
+    EXPECT_EQ(game->GetSystemParameter(c.parameter), c.read);
+    const std::vector<uint8_t> before = systemFile_.Image();
+    game->SetSystemParameter(c.parameter, 7);
+    EXPECT_EQ(game->GetSystemParameter(c.parameter), c.written ? 7 : c.read);
+    if (!c.written) {
+      EXPECT_TRUE(systemFile_.Image() == before) << "a refused write changed the system file";
+    } else {
+      const size_t offset =
+          c.parameter < 400 ? sysfile::Params300Offset(c.parameter) : sysfile::Params400Offset(c.parameter);
+      EXPECT_EQ(systemFile_.GetInt(offset), 7);
+    }
+  }
+}
+
 TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
   EXPECT_EQ(CGame::PictureFileName("bg01a"), "bg\\bg01a");
   EXPECT_EQ(CGame::PictureFileName("BG01a"), "bg\\BG01a");
