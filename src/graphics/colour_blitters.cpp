@@ -93,12 +93,11 @@ void CYUVChangeBlt::Draw(const BlitRect& r, const BlitSource& s, const BlitTarge
       const int64_t ratio = (int64_t{Luma(lumaDonor)} * reciprocal_[Luma(colourDonor)]) >> 8;
       uint32_t out = 0;
       for (int shift = 0; shift < 32; shift += 8) {
-        int64_t v = std::min<int64_t>((Byte(colourDonor, shift) * ratio) >> 7, 255);
-        if (l != 255) {
-          v = ((v * l) >> 7) + ((int64_t{Byte(d, shift)} * (255 - l)) >> 7);
-          v = std::clamp<int64_t>(v >> 1, 0, 255);
-        }
-        out |= static_cast<uint32_t>(v) << shift;
+        // A byte may pass 255 here (a dark colour donor lit to a bright level); it enters the level
+        // mix as it is and is clamped only at the end, so a bright result stays bright when mixed.
+        int64_t v = (Byte(colourDonor, shift) * ratio) >> 7;
+        if (l != 255) v = (((v * l) >> 7) + ((int64_t{Byte(d, shift)} * (255 - l)) >> 7)) >> 1;
+        out |= static_cast<uint32_t>(std::clamp<int64_t>(v, 0, 255)) << shift;
       }
       dst[x] = out;
     }

@@ -33,8 +33,9 @@ class CGreyBlt {
 // 0..255); L = 0 leaves the pixel. Y(P) = (3736 * blue + 19234 * green + 9798 * red) >> 15, held to
 // 0..255. The colour donor is the screen pixel D and the luminance donor the source S (swapped
 // with swap). ratio = (Y(luminance donor) * reciprocal[Y(colour donor)]) >> 8; each byte of the
-// colour donor becomes R = (byte * ratio) >> 7, held to 0..255. For L != 255 the result is mixed
-// with the screen pixel: (((R * L) >> 7) + ((D * (255 - L)) >> 7)) >> 1, held to 0..255.
+// colour donor becomes R = (byte * ratio) >> 7, which may exceed 255. For L != 255, R is mixed with
+// the screen pixel: (((R * L) >> 7) + ((D * (255 - L)) >> 7)) >> 1. Each byte is held to 0..255
+// only at the end.
 class CYUVChangeBlt {
  public:
   CYUVChangeBlt();

@@ -58,13 +58,6 @@ char32_t FirstCodePoint(const std::string& utf8) {
   return cp;
 }
 
-std::string Lowered(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // Full-width Latin letters and the ideographic space of Windows face names ("ＭＳ ゴシック") in their
 // plain forms, lowered, without blanks: "msゴシック".
 std::string NormalisedFaceName(const std::string& utf8) {
@@ -94,7 +87,7 @@ std::string NormalisedFaceName(const std::string& utf8) {
     out.push_back(utf8[i]);
     ++i;
   }
-  return Lowered(out);
+  return ToLowerAscii(out);
 }
 
 enum class FaceStyle { kNone, kGothic, kMincho, kMonospace };

@@ -56,10 +56,10 @@ int CBackScript::RunBackScript(bool loop) {
 void CBackScript::UpdateTimers() {
   int n = 0;
   if (state_ == kStateWaiting) {
-    n = std::max(host_->GetSkipFrames(std::max(wait_, 1)), 0);
+    n = std::max(host_->GetBackScriptSteps(std::max(wait_, 1)), 0);
     wait_ = std::max(wait_ - n, 0);
   } else {
-    n = std::max(host_->GetSkipFrames(std::max(steps_ - step_, 1)), 0);
+    n = std::max(host_->GetBackScriptSteps(std::max(steps_ - step_, 1)), 0);
     step_ = std::min(step_ + n, steps_);
   }
   stepsThisFrame_ = n;

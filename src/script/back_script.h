@@ -17,8 +17,9 @@ class BackScriptHost {
   // Position of the name in "spt\project.xtx" (searched from the start, case-sensitive); -1 when
   // missing.
   virtual int FindBackScript(std::string_view name) = 0;
-  // Frame steps offered for a request (the frame-skip control's GetSkipFrames).
-  virtual int GetSkipFrames(int requested) = 0;
+  // Frame steps the back script moves on by this frame, at most `requested`: the steps this frame
+  // stands for, capped by the game's "maxSkipFrameBackScript".
+  virtual int GetBackScriptSteps(int requested) = 0;
   virtual void RequestFullRedraw() = 0;
   // Draws the effect layers (both passes) and advances them by `steps` frame steps.
   virtual void DrawEffectLayers(int steps) = 0;

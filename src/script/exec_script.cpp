@@ -767,6 +767,17 @@ bool CExecScript::FindMessage(int number) {
   return false;
 }
 
+int CExecScript::FindNextMessageNumber() const {
+  Record record;
+  for (int64_t p = position_; ReadRecord(p, &record); p = record.End()) {
+    if (record.recordClass == kRecordClassMessage && record.code >= kCodeMessageKind1 &&
+        record.code <= kCodeMessageKind3 && record.length >= 5) {
+      return image_.SignedWord(p + kMessageNumberWord);
+    }
+  }
+  return -1;
+}
+
 bool CExecScript::FindChoice(int id) {
   Record record;
   for (int64_t p = 0; ReadRecord(p, &record); p = record.End()) {

@@ -104,6 +104,9 @@ class CExecScript {
   // position = after the first message record with that number / choice record with that id.
   bool FindMessage(int number);
   bool FindChoice(int id);
+  // The number of the first message record at or after the current position, walking record by
+  // record as FindMessage does (so a message inside a block counts); -1 when none follows.
+  int FindNextMessageNumber() const;
 
   // The value of the operand at a position and its length in words (0 when it does not fit).
   int32_t Evaluate(int position, int* length);

@@ -93,18 +93,18 @@ int ScriptLayers::NumberOf(std::string_view name) {
 bool ScriptLayers::CallScript(std::string_view name) {
   CExecScript& caller = GetCurrent();
   if (layer_ >= kDeepestLayer) {
-    // There is no layer below: the call is refused and the caller goes on after it.
+    // There is no layer below: the box says so, and the called script takes the caller's place in
+    // the deepest layer (its closing return goes up to the layer above).
     std::string text(name.substr(0, std::min<size_t>(name.size(), 200)));
     ShowMessageBox(text, kErrorNoLowerLayer);
     caller.GetErrors().Record(kErrorNoLowerLayer);
-    return false;
   }
   std::optional<std::string> fileName = MakeScriptFileName(name, caller.GetErrors());
   if (!fileName) return false;
-  int target = layer_ + 1;
+  int target = std::min(layer_ + 1, kDeepestLayer);
   CExecScript& callee = GetInterpreter(target);
   if (!callee.Load(*fileName)) {
-    caller.GetErrors().Record(callee.GetErrors().GetLast());
+    if (&callee != &caller) caller.GetErrors().Record(callee.GetErrors().GetLast());
     return false;
   }
   callee.Rewind();

@@ -90,8 +90,9 @@ class ScriptLayers {
   void SetScriptNumber(int layer, int number);
 
   // The script changes the game forwards from OnCommand: a call one layer down (0x5556000A,
-  // 0x55560016) and a jump in the current layer (0x55560015). A call from layer 3 shows a box and is
-  // refused; a script that cannot be loaded leaves the layers as they were. Both return false then.
+  // 0x55560016) and a jump in the current layer (0x55560015). A call from layer 3 shows a box and
+  // loads the script into layer 3 itself. A script that cannot be loaded leaves the layers as they
+  // were (the caller goes on after the call); both return false then.
   bool CallScript(std::string_view name);
   bool JumpScript(std::string_view name);
 

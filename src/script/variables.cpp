@@ -93,8 +93,10 @@ void SystemVariables::Resolve(const VariableStore& store) {
   year_ = store.FindVariable("year", report);
 }
 
+// Any variable number may be a system variable. Inside an expression the interpreter reads numbers
+// above 99 as plain variables (GetVariable) and never asks here; a single operand always does.
 SystemVariable SystemVariables::Which(int32_t n) const {
-  if (n < 0 || n >= 100) return SystemVariable::kCount;  // only 0..99 are resolved in expressions
+  if (n < 0 || n >= kVariableCount) return SystemVariable::kCount;
   for (int i = 0; i < static_cast<int>(SystemVariable::kCount); ++i) {
     if (numbers_[i] == n) return static_cast<SystemVariable>(i);
   }

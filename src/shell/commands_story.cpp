@@ -50,11 +50,12 @@ void CGame::OnTransitionCommand(const CommandCall& call) {
   const int transition = ScriptValueOr(call.Values(), 0, 0);
   const int steps = ScriptValueOr(call.Values(), 1, 1);
   if (backScript_ && backScript_->IsInUse()) {
+    CaptureTransitionTarget();
     backScript_->BeginTransition(transition, steps);
     return;
   }
   if (call.quiet) return;
-  if (CPicture* capture = GetCapturePicture(1)) capture->CaptureScreen();
+  CaptureTransitionTarget();
   if (auto* printMessage = dynamic_cast<CCommonPrintMessage*>(GetMode(mode::kPrintMessage))) {
     printMessage->SetOverrap(transition, steps);
   }

@@ -1,5 +1,7 @@
 #include "shell/game.h"
 
+#include <algorithm>
+
 #include "effects/effect_system.h"
 #include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
@@ -165,7 +167,9 @@ void CGame::SetupFrameSkip() {
   if (maxSkipFrame_ < 1) maxSkipFrame_ = 1;
   frameSkip_.SetMaxSkip(maxSkipFrame_);
   frameSkip_.SetAdjustFrames(GameInt("skipAdjustFrame", 10));
-  maxSkipFrameBackScript_ = GameInt("maxSkipFrameBackScript", maxSkipFrame_);
+  // The most frame steps a back script moves on by in one frame; like "maxSkipFrame" at least 1, so a
+  // back script is never frozen.
+  maxSkipFrameBackScript_ = std::max(GameInt("maxSkipFrameBackScript", maxSkipFrame_), 1);
 }
 
 void CGame::SetupBossScreen() {

@@ -107,6 +107,8 @@ class CGame : public CGameCallBack,
   void SetFrameTime(int ms);
   void RestoreFrameTime();
   CFrameSkip& GetFrameSkip() { return frameSkip_; }
+  // Frame steps from the frame-skip control (requested 0 counts as 1; a negative request resets it).
+  int GetSkipFrames(int requested);
   int GetCatchUpTime() const { return catchUpTime_; }
   int64_t GetFrameCount() const { return frameCount_; }
   int64_t GetPlayTimeMs() const { return playTimeMs_; }
@@ -153,6 +155,8 @@ class CGame : public CGameCallBack,
   // Whether a statement or command code has a handler (game_commands.cpp routes them).
   static bool HandlesCommand(int32_t code);
   void OnSystemCall(int32_t key, std::span<const int32_t> args) override;
+  // A system call no mode takes: a warning naming the key.
+  void OnGameSystemCall(int32_t key, std::span<const int32_t> args) override;
   int32_t OnFunction(int32_t id, std::span<const int32_t> args) override;
   int32_t GetVariable(int32_t number) override { return variables_.Get(number); }
   int32_t GetVariableOrSystem(int32_t number) override { return systemVariables_.Read(number, variables_, *this); }
@@ -220,6 +224,11 @@ class CGame : public CGameCallBack,
   int GetSoundKindVolume(SoundKind kind) const override;
   bool IsSkippingText() const override { return skipKeyState_ != 0; }
   bool SkipPassesUnread() const override;
+  // The message a voice command is spoken with is the one after it in the running script (the voice
+  // comes first); it counts as unread when no message follows.
+  bool IsCurrentMessageRead() const override;
+  // The game marks nothing heard during a scene replay.
+  bool IsNoMarking() const override { return IsSceneReplay(); }
   void MarkVoiceHeard(int character) override;
   void SetVoiceWait(int milliseconds) override;
   void RecordVoiceInBacklog(const std::string& name) override;
@@ -233,7 +242,7 @@ class CGame : public CGameCallBack,
 
   // BackScriptHost.
   int FindBackScript(std::string_view name) override { return FindScriptNumber(name); }
-  int GetSkipFrames(int requested) override;
+  int GetBackScriptSteps(int requested) override;
   void RequestFullRedraw() override;
   void DrawEffectLayers(int steps) override;
   void DrawTransition(int transition, int step, int steps) override { DrawEffectTransition(transition, step, steps); }
@@ -267,10 +276,13 @@ class CGame : public CGameCallBack,
     if (backScript_) backScript_->SetInUse(inUse);
   }
   bool IsBackScriptInUse() const override { return backScriptInUse_; }
+  const CBackScript* GetBackScript() const { return backScript_.get(); }
   void LoadBackScript(const std::string& name) override;
   int RunBackScript(bool loop) override;
   void DrawBackScript() override;
   void DrawEffectTransition(int transition, int step, int steps) override;
+  // Composes the picture a screen transition ends on and keeps it in capture picture 1.
+  void CaptureTransitionTarget();
   // The effect layers' upper pass (layer 15), for the modes that draw it over their own parts.
   void DrawUpperEffectLayer();
   void ComputeFloatingLayers() override;
@@ -417,6 +429,8 @@ class CGame : public CGameCallBack,
   MessageModeParts messageModeParts_;
   int lastFrameMs_ = 0;
   int LookUpFunction(const char* name) const;
+  // The name of system command `key` in "spt\command.xtx" (UTF-8), for the log.
+  std::string SystemCommandName(int32_t key) const;
   std::unique_ptr<ScriptLayers> scriptLayers_;
   std::unique_ptr<CBackScript> backScript_;
   std::unique_ptr<ScriptTraceHook> traceHook_;
@@ -524,6 +538,7 @@ class CGame : public CGameCallBack,
   SceneTable sceneTable_;
   std::vector<int> pictureListSizes_;
   void SetupSound();
+  void ReadExtraSettingCounts();
   // The sound side of entering a mode: the screens that pause the story stop every channel (their
   // records kept), the message and choice modes start the looping ones again.
   void StartModeSound(int mode);

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "shell/game.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 
@@ -84,6 +85,25 @@ void CGame::DrawUpperEffectLayer() {
 }
 
 void CGame::DrawEffectLayers(int steps) { RunEffectLayers(std::max(steps, 0), true, true); }
+
+// The picture a screen transition ends on, kept in capture picture 1 (the wipe's target). The script
+// has just set the layers up, so they are drawn here as they stand (nothing moves on), with the
+// message window between the two passes after a window message. The floating objects (pointer, wait
+// cursor, window buttons) are taken off the screen first, so none of them is part of the target.
+void CGame::CaptureTransitionTarget() {
+  ComputeFloatingLayers();
+  if (effects_) {
+    RunEffectLayers(0, true, false);
+    if (messageKind_ == 1 && messageParts_ && messageParts_->windowPainter) {
+      MessageWindowRequest request;
+      request.fullRedraw = true;
+      messageParts_->windowPainter->DrawWindow(request);
+    }
+    DrawUpperEffectLayer();
+  }
+  if (CPicture* capture = GetCapturePicture(1)) capture->CaptureScreen();
+  qvx::RequestFullRedraw();
+}
 
 void CGame::DrawEffectTransition(int transition, int step, int steps) {
   if (!effects_) return;

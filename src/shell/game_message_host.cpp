@@ -1,6 +1,7 @@
 #include "shell/game_message_host.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/input_state.h"
@@ -10,7 +11,9 @@
 #include "modes/mode_registry.h"
 #include "modes/print_message.h"
 #include "persist/system_file.h"
+#include "platform/file_io.h"
 #include "platform/log.h"
+#include "platform/path_resolver.h"
 #include "shell/game.h"
 #include "sound/sound_buffer.h"
 
@@ -30,6 +33,23 @@ BacklogSettings ReadBacklogSettings() {
   CNameList list;
   if (list.Load("init\\BackLog.xtx", false, true)) settings.Read(list);
   return settings;
+}
+
+// The game's own fonts: "userFontNumber" n > 0 picks the name "userFont<n>FileName", which names
+// both kinds of user font, told apart by their folders: the picture "sys\<name>" is the user picture
+// font (pictograms 21 to 50) and "kiv\<name>.mft" the bitmap font. Each is taken when it is there. A
+// name found in neither place is reported by the bitmap font's missing-file box, and the system
+// font draws instead.
+void LoadUserFonts(const CGame& game, CMyFont* font) {
+  const int n = GameInt(game, "userFontNumber", 0);
+  if (n <= 0) return;
+  std::string name;
+  if (!game.GetGameList().GetSettingString(&name, "userFont" + std::to_string(n) + "FileName") || name.empty()) {
+    return;
+  }
+  const bool pictograms = font->LoadUserPictureFont(name.c_str());
+  const std::optional<std::string> bitmapFont = ResolveDataPath("kiv\\" + name + ".mft");
+  if (!pictograms || (bitmapFont && FileExists(*bitmapFont))) font->LoadUserFont(name.c_str());
 }
 
 }  // namespace
@@ -162,14 +182,7 @@ GameMessageParts::GameMessageParts(CGame* game) : backlog(ReadBacklogSettings())
   // The store begins as the title screen leaves it: the first message and the bar line.
   backlog.Clear();
   font = std::make_unique<CMyFont>(ReadFontSettings(*game));
-  // The game's own bitmap font: "userFontNumber" n > 0 picks "userFont<n>FileName" (kiv\<name>.mft).
-  // A missing file is reported by the font and the system font draws instead.
-  if (int n = GameInt(*game, "userFontNumber", 0); n > 0) {
-    std::string name;
-    if (game->GetGameList().GetSettingString(&name, "userFont" + std::to_string(n) + "FileName") && !name.empty()) {
-      font->LoadUserFont(name.c_str());
-    }
-  }
+  LoadUserFonts(*game, font.get());
   renderer.SetFont(font.get());
   markup.codeByte = font->GetCodeByte();
   markup.rubyOn = font->GetRubiFlag() != 0;

@@ -16,6 +16,7 @@
 #include "script/calendar.h"
 #include "script/script_trace.h"
 #include "shell/game.h"
+#include "shell/main_control.h"
 
 namespace qvx {
 namespace {
@@ -156,6 +157,13 @@ std::string CGame::GetScriptName(int number) {
 
 int CGame::GetSkipFrames(int requested) { return frameSkip_.GetSkipFrames(requested, 1); }
 
+// The frame-skip control is asked once a frame, for the effect layers (BeginFrameTiming); the back
+// script moves on by the same steps, so its waits count frames at the game's pace. Taking them from
+// the control a second time would leave it short every other frame.
+int CGame::GetBackScriptSteps(int requested) {
+  return std::max(0, std::min({requested, layerFrames_, maxSkipFrameBackScript_}));
+}
+
 void CGame::RequestFullRedraw() { qvx::RequestFullRedraw(); }
 
 void CGame::ReturnToTitle() {
@@ -195,11 +203,12 @@ void CGame::LoadSceneList() {
 
 void CGame::LoadPictureLists() {
   pictureListSizes_.clear();
+  // The lists the main control counted, by the same names: two digits up to 99, then a letter for
+  // the tens ("spt\cglistA0.xtx" is list 100).
   int lists = systemFile_ != nullptr ? systemFile_->GetLayout().pictureListCount : 0;
-  for (int n = 1; n <= lists && n < 100; ++n) {
+  for (int n = 1; n <= lists; ++n) {
     CNameList list;
-    std::string name = "spt\\cglist" + std::to_string(n / 10) + std::to_string(n % 10) + ".xtx";
-    pictureListSizes_.push_back(list.Load(name, false, true) ? list.GetCount() : 0);
+    pictureListSizes_.push_back(list.Load(PictureListName(n), false, true) ? list.GetCount() : 0);
   }
 }
 
@@ -249,6 +258,13 @@ LocalDateTime CGame::LocalTime() const {
   return SystemClock().LocalTime();
 }
 
+std::string CGame::SystemCommandName(int32_t key) const {
+  const int64_t position = int64_t{key} * 2;
+  const char* name =
+      key >= 0 && position < commandList_.GetCount() ? commandList_.GetToken(static_cast<int>(position)) : nullptr;
+  return name != nullptr ? Cp932ToUtf8(name) : "not in spt\\command.xtx";
+}
+
 void CGame::OnSystemCall(int32_t key, std::span<const int32_t> args) {
   StopFastForward();
   for (const SystemCommand& command : systemCommands_) {
@@ -261,6 +277,20 @@ void CGame::OnSystemCall(int32_t key, std::span<const int32_t> args) {
     return;
   }
   OnGameSystemCall(key, args);
+}
+
+// The plain game has no system calls of its own: the script waits after this one for a resume that no
+// mode will give, so the log says which key it was. A derived game that handles its own keys
+// overrides this.
+void CGame::OnGameSystemCall(int32_t key, std::span<const int32_t>) {
+  const std::string name = SystemCommandName(key);
+  for (const SystemCommand& command : systemCommands_) {
+    if (command.key != key) continue;
+    LogWarning("system call %d (%s) names mode %d, which this game does not have: the script stops after it", key,
+               name.c_str(), command.mode);
+    return;
+  }
+  LogWarning("system call %d (%s) names no mode: the script stops after it", key, name.c_str());
 }
 
 int32_t CGame::OnFunction(int32_t id, std::span<const int32_t> args) {
@@ -371,9 +401,7 @@ std::string CGame::PictureFileName(std::string_view name) {
   // "__\<name>" with the first two characters over the underscores, A-Z made lower case.
   std::string file = "__\\" + std::string(name);
   for (size_t i = 0; i < 2 && i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    file[i] = c;
+    file[i] = LowerAscii(name[i]);
   }
   return file;
 }

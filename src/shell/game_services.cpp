@@ -21,6 +21,23 @@ void CGame::SetupSound() {
   lists.musicList = GameInt("noBGMFlag", 0) == 0 ? &musicList_ : nullptr;
   lists.characterList = &characterList_;
   sound_->Setup(lists);
+  ReadExtraSettingCounts();
+}
+
+// System parameters 300 + i and 400 + i are the configuration screen's extra radio groups and check
+// buttons; its setup list counts them. A game without the list has none.
+void CGame::ReadExtraSettingCounts() {
+  CNameList config;
+  int radios = 0, checks = 0;
+  if (config.Load("init\\Config.xtx", false, true)) {
+    config.GetSettingInt(&radios, "expRadioNumber");
+    config.GetSettingInt(&checks, "expCheckNumber");
+  }
+  if (radios < 0 || radios > kMaxExtraFirstCount || checks < 0 || checks > kMaxExtraSecondCount) {
+    LogWarning("init\\Config.xtx: expRadioNumber %d and expCheckNumber %d are held to 0..%d and 0..%d", radios, checks,
+               kMaxExtraFirstCount, kMaxExtraSecondCount);
+  }
+  sound_->SetExtraSettingCounts(radios, checks);
 }
 
 void CGame::StartModeSound(int newMode) {
@@ -51,6 +68,15 @@ bool CGame::IsSoundKindOn(SoundKind kind) const { return GetSystemParameter(Swit
 int CGame::GetSoundKindVolume(SoundKind kind) const { return GetSystemParameter(VolumeParameterOf(kind)); }
 
 bool CGame::SkipPassesUnread() const { return GetSystemParameter(2) == 1; }
+
+bool CGame::IsCurrentMessageRead() const {
+  if (systemFile_ == nullptr || !scriptLayers_) return false;
+  const int layer = scriptLayers_->GetCurrentLayer();
+  const int number = scriptLayers_->GetInterpreter(layer).FindNextMessageNumber();
+  if (number < 0) return false;
+  // The same id the message mode marks: the script of the layer and the message number's low half.
+  return systemFile_->IsMessageRead(scriptLayers_->GetScriptNumber(layer), number & 0xFFFF);
+}
 
 void CGame::SetVoiceWait(int milliseconds) {
   if (messageParts_) messageParts_->host.NoteMessageVoice(milliseconds);

@@ -4,6 +4,7 @@
 // implements SoundHost, and forwards its sound operations here.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/audio_device.h"
@@ -51,10 +52,11 @@ class GameSound {
   MusicControl& GetMusicControl() { return *musicControl_; }
   CSceneVoiceList& GetSceneVoiceList() { return sceneVoices_; }
   const VolumeOptions& GetVolumeOptions() const { return volumeOptions_; }
-  // The configuration screen's counts of extra settings (system parameters 300 + i and 400 + i).
+  // The configuration screen's counts of extra settings (system parameters 300 + i and 400 + i),
+  // each held to 0 and the most its area of the settings record holds.
   void SetExtraSettingCounts(int first, int second) {
-    volumeOptions_.extraFirstCount = first;
-    volumeOptions_.extraSecondCount = second;
+    volumeOptions_.extraFirstCount = std::clamp(first, 0, kMaxExtraFirstCount);
+    volumeOptions_.extraSecondCount = std::clamp(second, 0, kMaxExtraSecondCount);
   }
   const SoundSettings& GetSettings() const { return settings_; }
 

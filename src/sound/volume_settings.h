@@ -31,6 +31,11 @@ struct VolumeOptions {
   int extraSecondCount = 0;
 };
 
+// The most extra settings of each kind the settings record holds: the first kind's 16 words end
+// where the second kind's begin (1920), and the second kind's end with the record (2112).
+constexpr int kMaxExtraFirstCount = 16;
+constexpr int kMaxExtraSecondCount = 48;
+
 // Reads "movieVolumeNotUse" and "soundVoiceVolumeNotUse" from the game list (null: defaults).
 VolumeOptions ReadVolumeOptions(const CNameList* gameList);
 

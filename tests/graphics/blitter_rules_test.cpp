@@ -141,6 +141,14 @@ TEST_F(BlitterRules, EachRuleGivesItsWorkedValue) {
       {"level above 255 acts as 255", Yuv(false, 1000), kWhite, -1, Rgb(128, 128, 128), Rgb(254, 254, 254)},
       {"mask gives the level", Yuv(false, 0), kWhite, 128, Rgb(128, 128, 128), Rgb(190, 190, 190)},
       {"black colour donor stays black", Yuv(false, 255), kWhite, -1, kBlack, kBlack},
+      // Bytes past 255 are clamped after the level mix, not before it: red 100 at grey 200's
+      // brightness is 464, mixed at level 128 with the screen's 100 gives (464 + 99) >> 1.
+      {"level 128 clamps after the mix", Yuv(false, 128), Rgb(200, 200, 200), -1, Rgb(100, 20, 20), Rgb(255, 55, 55)},
+      {"mask level 128 clamps after the mix", Yuv(false, 0), Rgb(200, 200, 200), 128, Rgb(100, 20, 20),
+       Rgb(255, 55, 55)},
+      {"swapped, level 128 clamps after the mix", Yuv(true, 128), Rgb(100, 20, 20), -1, Rgb(200, 200, 200),
+       Rgb(255, 145, 145)},
+      {"level 255 clamps the bright byte", Yuv(false, 255), Rgb(200, 200, 200), -1, Rgb(100, 20, 20), Rgb(255, 92, 92)},
   };
   for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -30,7 +30,7 @@ class BackScriptGame : public RecordingCallback, public BackScriptHost {
     }
   }
   int FindBackScript(std::string_view name) override { return name == "bs_title" ? 3 : name == "bs_other" ? 4 : -1; }
-  int GetSkipFrames(int requested) override { return std::min(requested, framesPerStep); }
+  int GetBackScriptSteps(int requested) override { return std::min(requested, framesPerStep); }
   void RequestFullRedraw() override { ++redraws; }
   void DrawEffectLayers(int steps) override { layerDraws.push_back(steps); }
   void DrawTransition(int number, int step, int steps) override { transitionDraws.push_back({number, step, steps}); }

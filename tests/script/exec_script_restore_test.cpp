@@ -159,6 +159,39 @@ TEST(ExecScriptRestore, FindMessageAndFindChoice) {
   EXPECT_FALSE(exec.FindChoice(7));
 }
 
+// The message after a position (what a voice command is spoken with): the next message record in
+// file order, one inside a block included; -1 past the last one. The position does not move.
+TEST(ExecScriptRestore, FindNextMessageNumberLooksAheadOfThePosition) {
+  RecordingCallback game;
+  ScriptAssembler script;
+  int start = script.Here();
+  script.Voice("ak0001", {1, 0});
+  script.Message(1, "a", 10);
+  int afterFirst = script.Here();
+  script.Statement(Set(script, 5, 1));
+  int ifRecord = script.Here();
+  script.If(script.Variable(5));
+  script.Block([&] { script.Message(3, "b", 11); });
+  int afterBlock = script.Here();
+  script.Voice("ak0002", {2, 0});
+  int lastVoice = script.Here();
+  script.Message(2, "c", 12);
+  int end = script.Here();
+  script.EndScene();
+  CExecScript exec(&game, 1024);
+  LoadAssembled(exec, script);
+  const struct {
+    int position;
+    int number;
+  } cases[] = {{start, 10}, {afterFirst, 11}, {ifRecord, 11}, {afterBlock, 12}, {lastVoice, 12}, {end, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.position);
+    ASSERT_TRUE(exec.SetPosition(c.position));
+    EXPECT_EQ(exec.FindNextMessageNumber(), c.number);
+    EXPECT_EQ(exec.GetPosition(), c.position);
+  }
+}
+
 TEST(ExecScriptRestore, JumpToEntryCountsFromTheSceneEntryBase) {
   RecordingCallback game;
   ScriptAssembler script;

@@ -144,7 +144,9 @@ TEST_F(ScriptLayersTest, ControlScriptCallsAScriptOneLayerDownAndGoesOnAfterItsR
   EXPECT_FALSE(layers_->IsRunRequested());
 }
 
-TEST_F(ScriptLayersTest, CallFromTheDeepestLayerIsRefusedWithABoxAndTheCallerGoesOn) {
+// There is no layer below layer 3: a call from there shows a box, and the called script takes the
+// place of the caller in layer 3. Its closing return goes up to layer 2.
+TEST_F(ScriptLayersTest, CallFromTheDeepestLayerLoadsTheScriptIntoThatLayerWithABox) {
   ScriptAssembler sys;
   sys.CallScript("scene1");
   sys.EndTitle();
@@ -156,16 +158,23 @@ TEST_F(ScriptLayersTest, CallFromTheDeepestLayerIsRefusedWithABoxAndTheCallerGoe
     scene.ReturnScript();
     Write("scene" + std::to_string(i), scene);
   }
-  WriteCallee("scene4", "never shown");
+  WriteCallee("scene4", "in scene4");
   Start();
   layers_->Service();
   EXPECT_EQ(layers_->GetCurrentLayer(), 3);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].first, "scene4");
   EXPECT_EQ(boxes_.boxes[0].second, Cp932("これ以上、下のスクリプトはよべません"));
-  EXPECT_EQ(game_.Messages(), std::vector<std::string>{"after the call in scene3"});
   EXPECT_EQ(std::string(layers_->GetInterpreter(3).GetErrors().GetLast()),
             Cp932("これ以上、下のスクリプトはよべません"));
+  EXPECT_EQ(layers_->GetInterpreter(3).GetName(), "spt\\scene4.spt");
+  EXPECT_EQ(layers_->GetScriptNumber(3), 4);
+  EXPECT_EQ(game_.Messages(), std::vector<std::string>{"in scene4"});
+
+  layers_->RequestRun();  // the message mode's click
+  layers_->Service();
+  EXPECT_EQ(layers_->GetCurrentLayer(), 2);
+  EXPECT_EQ(game_.Messages(), (std::vector<std::string>{"in scene4", "after the call in scene2"}));
 }
 
 TEST_F(ScriptLayersTest, CallOfAMissingScriptKeepsTheLayerAndTheCallerGoesOn) {

@@ -125,9 +125,12 @@ TEST(SystemVariables, NamesResolveToComputedValues) {
   int r = system.Read(11, store, source);
   EXPECT_GE(r, 0);
   EXPECT_LT(r, 10000);
-  // A system name numbered 150 is an ordinary variable inside expressions.
+  // A system name numbered 150 is a system variable too: read alone it gives its computed value, while
+  // the plain variable (what an expression reads for numbers above 99) keeps its own.
   store.Set(150, 77);
-  EXPECT_EQ(system.Read(150, store, source), 77);
+  source.now.year = 2031;
+  EXPECT_EQ(system.Read(150, store, source), 2031);
+  EXPECT_EQ(store.Get(150), 77);
 }
 
 TEST(SystemVariables, DateVariablesReadTheGivenLocalTime) {

@@ -10,6 +10,8 @@
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 #include "persist/system_file.h"
+#include "platform/headless/headless_window.h"
+#include "script/back_script.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
 #include "test_game_folder.h"
@@ -23,6 +25,19 @@ constexpr int32_t kClearLayer = 0x33330014;
 constexpr int32_t kLoadPicture = 0x33330015;
 constexpr int32_t kSetRects = 0x33330016;
 constexpr int32_t kPreloadPicture = 0x3333001F;
+constexpr int32_t kMessageKind = 0x33330017;
+
+// A loose one-colour picture (colour 0xRRGGBB) with a full mask, at dwq\<name>.dwq.
+void WriteFlatPicture(testing::TestGameFolder& folder, const std::string& name, int width, int height,
+                      uint32_t colour) {
+  dwq::Picture32 picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.assign(static_cast<size_t>(width) * height, colour);
+  picture.mask.assign(static_cast<size_t>(width) * height, 255);
+  std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
+  folder.WriteBytes("dwq/" + name + ".dwq", std::string(bytes.begin(), bytes.end()));
+}
 
 class GameLayersTest : public ::testing::Test {
  protected:
@@ -159,6 +174,68 @@ TEST_F(GameLayersTest, BackScriptDrawsTheLayersByItsOwnSteps) {
   // No wipe effect is registered: a transition draws nothing and leaves the screen as it is.
   game->DrawEffectTransition(0, 1, 10);
   EXPECT_EQ(GetScreenBuffer()[1 * 64 + 21] & 0xFFFFFF, 0xFF0000u);
+}
+
+// A screen transition ends on the picture the script has just set up: the game composes it (the
+// layers as they stand, the message window between the two passes after a window message) and keeps
+// it in capture picture 1, the wipe's target. The floating objects (here the game mouse) are taken
+// off the screen first, so none of them is baked into the target.
+TEST_F(GameLayersTest, TransitionTargetIsComposedWithoutTheFloatingObjects) {
+  constexpr uint32_t kOldSky = 0x0000FF, kNewSky = 0xFF0000, kWindow = 0xFFFFFF, kUpper = 0xFFFF00;
+  constexpr uint32_t kPointer = 0x00FF00;
+  WriteFlatPicture(folder_, "bg/bg_old", 64, 24, kOldSky);
+  WriteFlatPicture(folder_, "bg/bg_new", 64, 24, kNewSky);
+  WriteFlatPicture(folder_, "ta/ta_top", 8, 8, kUpper);
+  WriteFlatPicture(folder_, "sys/ta_win", 64, 10, kWindow);
+  WriteFlatPicture(folder_, "sys/ta_mouse", 8, 8, kPointer);
+  folder_.WriteList("init/messageWindow.xtx",
+                    "printX 0\nprintY 36\nsizeX 64\nsizeY 10\nfilenameWindow ta_win\nnameWindowFlag 0\n");
+  folder_.WriteList("init/gameMouse.xtx", "sizeX 8\nsizeY 8\nfileNameMouse ta_mouse\n");
+  struct Case {
+    const char* name;
+    bool backScript;
+    bool windowMessage;
+  };
+  const Case cases[] = {
+      {"back script", true, false},
+      {"back script after a window message", true, true},
+      {"message mode after a window message", false, true},
+  };
+  for (const Case& c : cases) {
+    auto game = StartGame();
+    // The old scene: the sky over the top half (layer 0 covers the screen only there), layer 15 in
+    // the bottom left corner, the pointer drawn at (40, 26) at the end of the frame.
+    Picture(*game, kLoadPicture, 0, "bg_old");
+    Picture(*game, kLoadPicture, 15, "ta_top");
+    Command(*game, kSetRects, {15, 0, 0, 8, 8, 0, 38, 8, 8});
+    dynamic_cast<HeadlessWindow&>(*platform_->window).InjectMouseMove(40, 26);
+    game->FrameStep(50);
+    ASSERT_EQ(GetScreenBuffer()[30 * 64 + 44] & 0xFFFFFF, kPointer) << c.name;
+
+    // The script changes the sky and starts a transition of 12 steps.
+    game->SetBackScriptInUse(c.backScript);
+    if (c.windowMessage) Command(*game, kMessageKind, {});
+    Picture(*game, kLoadPicture, 0, "bg_new");
+    Command(*game, kCodeTransition, {7, 12});
+
+    const CPicture* target = game->GetCapturePicture(1);
+    ASSERT_NE(target, nullptr);
+    auto at = [&](int x, int y) { return target->GetPixels()[static_cast<size_t>(y) * 64 + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(20, 10), kNewSky) << c.name;
+    EXPECT_EQ(at(44, 30), 0u) << c.name << ": the pointer is not part of the target";
+    EXPECT_EQ(at(20, 40), c.windowMessage ? kWindow : 0u) << c.name;
+    EXPECT_EQ(at(2, 40), kUpper) << c.name << ": layer 15 over the window";
+    if (c.backScript) {
+      const CBackScript* runner = game->GetBackScript();
+      ASSERT_NE(runner, nullptr);
+      EXPECT_EQ(runner->GetState(), CBackScript::kStateTransition) << c.name;
+      EXPECT_EQ(runner->GetTransitionNumber(), 7) << c.name;
+      EXPECT_EQ(runner->GetSteps(), 12) << c.name;
+      EXPECT_EQ(game->GetNextMode(), -1) << c.name;
+    } else {
+      EXPECT_EQ(game->GetNextMode(), mode::kPrintMessage) << c.name;
+    }
+  }
 }
 
 TEST_F(GameLayersTest, HiddenLayersFollowTheFunctionAndARestoredMask) {

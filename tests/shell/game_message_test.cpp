@@ -4,6 +4,7 @@
 // the scene under it as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -174,6 +175,66 @@ TEST_F(GameMessageTest, UserFontComesFromTheNumberedSetting) {
     std::unique_ptr<CGame> game = StartGame(a);
     ASSERT_NE(game->GetMessageParts(), nullptr);
     EXPECT_EQ(game->GetMessageParts()->font->HasUserFont(), c.loaded) << c.settings;
+  }
+}
+
+// The name "userFont<n>FileName" gives is the game's user font of either kind, told apart by folder:
+// the picture "sys\<name>" is its user picture font (pictograms 21 to 50, drawn from the sheet) and
+// "kiv\<name>.mft" its bitmap font. Each is taken when it is there; only a name found in neither
+// place is reported (the box names the missing .mft, as for a game without a picture font).
+TEST_F(GameMessageTest, UserPictureFontComesFromTheNumberedSetting) {
+  std::vector<uint8_t> mft;
+  std::string error;
+  ASSERT_TRUE(mft::BuildUserFont(24, 8, {}, &mft, &error)) << error;
+  folder_.WriteBytes("kiv/hand.mft", std::string(mft.begin(), mft.end()));
+  folder_.WriteBytes("kiv/both.mft", std::string(mft.begin(), mft.end()));
+  // A user sheet whose pictogram 21 (the sheet's second cell, x = 50) is solid.
+  dwq::Picture32 sheet;
+  sheet.width = 50 * 31;
+  sheet.height = 48;
+  sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, 0);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 50; x < 100; ++x) sheet.pixels[static_cast<size_t>(y) * sheet.width + x] = 0xFFFFFF;
+  }
+  const std::vector<uint8_t> sheetBytes = dwq::WritePlain24(sheet, {});
+  for (const char* name : {"marks", "both"}) {
+    folder_.WriteBytes(std::string("dwq/sys/") + name + ".dwq", std::string(sheetBytes.begin(), sheetBytes.end()));
+  }
+  struct Case {
+    const char* settings;
+    bool pictograms;  // pictogram 21 draws
+    bool userFont;    // the .mft is loaded
+    long boxes;       // user font load errors reported
+  };
+  const Case cases[] = {
+      {"userFontNumber 1\nuserFont1FileName marks\n", true, false, 0},
+      {"userFontNumber 2\nuserFont1FileName hand\nuserFont2FileName marks\n", true, false, 0},
+      {"userFontNumber 1\nuserFont1FileName both\n", true, true, 0},
+      {"userFontNumber 1\nuserFont1FileName hand\n", false, true, 0},
+      {"userFontNumber 0\nuserFont1FileName marks\n", false, false, 0},
+      {"userFontNumber 1\nuserFont1FileName nothere\n", false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    folder_.WriteList("init/game.xtx", std::string("frameTime 50\nnoSceneListFlag 1\n") + c.settings);
+    testing::RecordingMessageBoxes boxes;
+    ScriptAssembler a;
+    int loop = a.Label();
+    a.Yield();
+    a.Jump(loop);
+    std::unique_ptr<CGame> game = StartGame(a);
+    ASSERT_NE(game->GetMessageParts(), nullptr);
+    CMyFont& font = *game->GetMessageParts()->font;
+    EXPECT_EQ(font.HasUserFont(), c.userFont);
+    EXPECT_EQ(std::count(boxes.captions.begin(), boxes.captions.end(), "ユーザーフォントLOADエラー"), c.boxes);
+    font.BeginLine(24);
+    MyFontLineSize size = font.RenderLine("pictogram 21", std::string("\x80\x15", 2));
+    const CPicture& line = font.GetLinePicture();
+    int covered = 0;
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < size.width; ++x) covered += line.GetMask()[y * line.GetWidth() + x] != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(covered > 0, c.pictograms) << covered << " pixels covered";
   }
 }
 

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "headless_run.h"
 #include "modes/common_general.h"
 #include "persist/system_file.h"
+#include "platform/headless/headless_window.h"
+#include "platform/log.h"
+#include "script/compiler/game_project.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
 #include "test_game_folder.h"
@@ -44,6 +50,17 @@ class GameScriptTest : public ::testing::Test {
     int loop = a.Label();
     a.Yield();
     a.Jump(loop);
+  }
+  // Compiles a project and its scripts (UTF-8 sources, "<name>.qvs") into the game folder, as
+  // "qvxc build" does.
+  void BuildScripts(const std::string& project, const std::vector<std::pair<std::string, std::string>>& scripts) {
+    const std::filesystem::path sources = folder_.root() / "scripts";
+    std::filesystem::create_directories(sources);
+    std::ofstream(sources / "project.qvp") << project;
+    for (const auto& [name, text] : scripts) std::ofstream(sources / (name + ".qvs")) << text;
+    CompileErrors errors;
+    ASSERT_TRUE(BuildProjectIntoFolder(sources.string(), folder_.game().string(), &errors))
+        << (errors.empty() ? std::string() : errors.front().Format());
   }
   void WriteControlScript(const ScriptAssembler& script) {
     std::vector<uint8_t> bytes = script.FinishFile();
@@ -88,6 +105,41 @@ TEST_F(GameScriptTest, ControlScriptSetsVariablesAndSwitchesMode) {
   int64_t result = 0;
   game->WindowProc({win::WM_CLOSE, 0, 0}, &result);
   EXPECT_EQ(systemFile_.GetGameWideVariable(50), 43);
+}
+
+// A system call whose key names no mode the game has changes nothing, and the script stays stopped
+// after it (nothing resumes it); the log says which key it was.
+TEST_F(GameScriptTest, SystemCallWithoutAModeStopsTheScriptWithAWarningNamingTheKey) {
+  folder_.WriteList("spt/command.xtx", "title 0 config 0 mycommand 0\n");
+  struct Case {
+    int32_t key;
+    const char* says;
+  };
+  const Case cases[] = {
+      {0, "system call 0 (title) names mode 4, which this game does not have"},
+      {2, "system call 2 (mycommand) names no mode"},
+      {7, "system call 7 (not in spt\\command.xtx) names no mode"},
+  };
+  for (const Case& c : cases) {
+    ScriptAssembler a;
+    a.SystemCall(c.key, {a.Number(3)});
+    a.Statement(a.Expression({ExprToken::Word(a.Variable(5)[0]), ExprToken::Number(1), ExprOp::kAssign}));
+    IdleForever(a);
+    WriteControlScript(a);
+    std::vector<std::string> warnings;
+    LogSink previous = SetLogSink([&](LogLevel level, const std::string& text) {
+      if (level == LogLevel::kWarning) warnings.push_back(text);
+    });
+    auto game = StartGame();
+    for (int i = 0; i < 3; ++i) game->FrameStep(50);
+    SetLogSink(previous);
+    EXPECT_EQ(game->GetCurrentMode(), mode::kNothing) << c.key;
+    EXPECT_EQ(game->GetVariable(5), 0) << c.key << ": the script goes no further";
+    const int named = static_cast<int>(std::count_if(warnings.begin(), warnings.end(), [&](const std::string& text) {
+      return text.find(c.says) != std::string::npos;
+    }));
+    EXPECT_EQ(named, 1) << c.key << "\n" << ::testing::PrintToString(warnings);
+  }
 }
 
 TEST_F(GameScriptTest, DateVariablesReadThePlatformClock) {
@@ -140,6 +192,26 @@ TEST_F(GameScriptTest, ErrorLogIsNamedAfterThePlatformClock) {
   EXPECT_EQ(testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt"), "checked\r\n");
 }
 
+// A system variable may have any number. Read as a single operand (a condition, a function argument)
+// it gives its computed value; inside an expression a number above 99 reads the plain variable.
+TEST_F(GameScriptTest, SystemVariablesNumberedFrom100ReadAsSystemVariablesAlone) {
+  BuildScripts(
+      "script sys\nvar 150 mode\nvar 250 mousex\nvar 160 modeSeen\nvar 161 modeCopied\n"
+      "var 162 mouseSeen\nfunction stopf5\n",
+      {{"sys",
+        "mode = -5\n"
+        "mousex = -5\n"
+        "if mode { modeSeen = 1 }\n"
+        "if mousex { mouseSeen = 1 }\n"
+        "modeCopied = mode\n"}});
+  auto game = StartGame();
+  dynamic_cast<HeadlessWindow&>(*platform_->window).InjectMouseMove(30, 20);
+  game->FrameStep(50);
+  EXPECT_EQ(game->GetVariable(160), 1) << "if mode: the current mode, 1";
+  EXPECT_EQ(game->GetVariable(162), 1) << "if mousex: the pointer at x 30";
+  EXPECT_EQ(game->GetVariable(161), -5) << "mode inside an expression: the plain variable 150";
+}
+
 TEST_F(GameScriptTest, FunctionsByName) {
   ScriptAssembler a;
   a.Function(1, {a.Number(3), a.Number(0)});   // layer(3, 0): hide layer 3
@@ -170,6 +242,26 @@ TEST_F(GameScriptTest, PercentagesOverPictureListsAndScenes) {
   EXPECT_EQ(game->ScenePercent(), 100);
   EXPECT_FALSE(game->IsSceneSeen(0, 1));
   EXPECT_FALSE(game->IsSceneSeen(-1, 0));
+}
+
+// Lists from 100 on have letter names (list 100 is "spt\cglistA0.xtx", 101 "spt\cglistA1.xtx"); the
+// game reads them as it reads the first 99.
+TEST_F(GameScriptTest, PictureListsFrom100OnAreRead) {
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  folder_.WriteList("spt/cglist01.xtx", "a b\n");
+  folder_.WriteList("spt/cglistA0.xtx", "c d e f\n");
+  folder_.WriteList("spt/cglistA1.xtx", "g h\n");
+  systemFile_.SetPictureListCount(101);
+  auto game = StartGame();
+  ASSERT_EQ(game->GetPictureListSizes().size(), 101u);
+  EXPECT_EQ(game->GetPictureListSizes()[0], 2);
+  EXPECT_EQ(game->GetPictureListSizes()[99], 4);
+  EXPECT_EQ(game->GetPictureListSizes()[100], 2);
+  systemFile_.SetPictureFlag(99, 0);
+  systemFile_.SetPictureFlag(100, 1);
+  EXPECT_EQ(game->PicturePercent(), 25);  // 2 of 8
 }
 
 TEST_F(GameScriptTest, NewGameClearsGameVariablesAndRestartsTheControlScript) {
@@ -205,6 +297,59 @@ TEST_F(GameScriptTest, MusicCommandAndVolumeSettingsReachTheSoundSide) {
   EXPECT_EQ(systemFile_.GetInt(sysfile::kMusicVolume), 40);
   game->SetSystemParameter(200, 0);  // music off
   EXPECT_FALSE(game->IsSoundKindOn(SoundKind::kMusic));
+}
+
+// System parameters 300 + i and 400 + i are the configuration screen's extra radio groups and check
+// buttons: as many of each as "init\Config.xtx" counts ("expRadioNumber", "expCheckNumber"), read
+// from and written to the system file; 420 and 422 start at 2. Numbers past a count read 0 and are
+// not written; counts too large for their area of the settings record are cut to it (16 and 48),
+// so the first kind never writes into the second.
+TEST_F(GameScriptTest, ExtraSettingsFollowTheConfigurationCounts) {
+  struct Case {
+    const char* config;  // nullptr: no configuration list
+    int parameter;
+    int32_t read;  // before writing
+    bool written;  // whether writing 7 lands in the system file
+  };
+  const Case cases[] = {
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 300, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 302, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 303, 0, false},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 400, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 420, 2, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 421, 0, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 422, 2, true},
+      {"expRadioNumber 3\nexpCheckNumber 23\n", 423, 0, false},
+      {"expRadioNumber 3\nexpCheckNumber 2\n", 420, 0, false},
+      {nullptr, 300, 0, false},
+      {nullptr, 400, 0, false},
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 315, 0, true},
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 316, 0, false},  // would be parameter 400's place
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 447, 0, true},   // the last word of the record
+      {"expRadioNumber 40\nexpCheckNumber 100\n", 448, 0, false},
+      {"expRadioNumber -5\nexpCheckNumber -1\n", 300, 0, false},
+  };
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.config ? c.config : "(no list)") << " parameter " << c.parameter);
+    std::filesystem::remove(folder_.game() / "init" / "Config.xtx");
+    if (c.config != nullptr) folder_.WriteList("init/Config.xtx", c.config);
+    systemFile_.Reset();
+    auto game = StartGame();
+    EXPECT_EQ(game->GetSystemParameter(c.parameter), c.read);
+    const std::vector<uint8_t> before = systemFile_.Image();
+    game->SetSystemParameter(c.parameter, 7);
+    EXPECT_EQ(game->GetSystemParameter(c.parameter), c.written ? 7 : c.read);
+    if (!c.written) {
+      EXPECT_TRUE(systemFile_.Image() == before) << "a refused write changed the system file";
+    } else {
+      const size_t offset =
+          c.parameter < 400 ? sysfile::Params300Offset(c.parameter) : sysfile::Params400Offset(c.parameter);
+      EXPECT_EQ(systemFile_.GetInt(offset), 7);
+    }
+  }
 }
 
 TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
