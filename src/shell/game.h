@@ -330,6 +330,7 @@ class CGame : public CGameCallBack,
     if (stageTrace_) stageTrace_(stage);
   }
   bool HandleInputMessage(const WindowMessage& message);
+  void StorePlayerNames();
   void HandleKeyDown(int key);
   std::vector<int> ExtensionModes(int owner, int flagBit) const;
   // The extension table entry of mode `id` under `owner` (0 when none).

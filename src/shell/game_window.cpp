@@ -3,6 +3,7 @@
 #include "modes/common_general.h"
 #include "persist/system_file.h"
 #include "shell/game.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 
@@ -237,6 +238,7 @@ bool CGame::WindowProc(const WindowMessage& message, int64_t* result) {
       StopMusic(-1);
       if (systemFile_ != nullptr) {
         variables_.StoreGameWide(*systemFile_);
+        StorePlayerNames();
       }
       quitRequested_ = true;
       return false;  // the default handling destroys the window
@@ -258,6 +260,16 @@ bool CGame::WindowProc(const WindowMessage& message, int64_t* result) {
     default:
       return HandleInputMessage(message);
   }
+}
+
+// The names the game holds (the player's, the system file's or the project's defaults) go into the
+// system file; a name still standing as its placeholder leaves the field empty, so the project's
+// default can take its place on the next start.
+void CGame::StorePlayerNames() {
+  if (systemFile_ == nullptr || !messageParts_) return;
+  const MarkupStrings& strings = messageParts_->strings;
+  systemFile_->SetText(sysfile::kFamilyName, sysfile::kNameSize, strings.HasFamilyName() ? strings.FamilyName() : "");
+  systemFile_->SetText(sysfile::kGivenName, sysfile::kNameSize, strings.HasGivenName() ? strings.GivenName() : "");
 }
 
 void CGame::PlayShortcutSound(int setting) {
