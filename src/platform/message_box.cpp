@@ -12,6 +12,11 @@ MessageBoxPresenter*& CurrentPresenter() {
   return presenter;
 }
 
+MessageBoxListener& CurrentListener() {
+  static MessageBoxListener listener;
+  return listener;
+}
+
 }  // namespace
 
 MessageBoxAnswer ConsoleMessageBoxes::Show(std::string_view textCp932, std::string_view captionCp932,
@@ -32,6 +37,7 @@ MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view cap
 
 MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view captionCp932, MessageBoxButtons buttons,
                                 MessageBoxIcon icon, MessageBoxAnswer defaultAnswer) {
+  if (const MessageBoxListener& listener = CurrentListener()) listener(textCp932, captionCp932);
   if (MessageBoxPresenter* presenter = CurrentPresenter()) {
     return presenter->Show(textCp932, captionCp932, buttons, icon, defaultAnswer);
   }
@@ -42,6 +48,12 @@ MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view cap
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
   MessageBoxPresenter* previous = CurrentPresenter();
   CurrentPresenter() = presenter;
+  return previous;
+}
+
+MessageBoxListener SetMessageBoxListener(MessageBoxListener listener) {
+  MessageBoxListener previous = std::move(CurrentListener());
+  CurrentListener() = std::move(listener);
   return previous;
 }
 

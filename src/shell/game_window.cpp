@@ -79,10 +79,19 @@ void CGame::HandleKeyDown(int key) {
       case win::VK_NEXT:
         debugParam_.MovePage(1);
         break;
+      case win::VK_LEFT:
+      case win::VK_NUMPAD4:
+      case win::VK_RIGHT:
+      case win::VK_NUMPAD6: {
+        const int delta = key == win::VK_LEFT || key == win::VK_NUMPAD4 ? -1 : 1;
+        debugParam_.ChangeValue(
+            delta, shiftHeld_, ctrlHeld_, [this](int n) { return variables_.Get(n); },
+            [this](int n, int value) { variables_.Set(n, value); });
+        break;
+      }
       default:
         break;
     }
-    // Left and Right change the selected variable once the variable store joins the game.
   }
   switch (key) {
     case win::VK_SHIFT:

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "platform/sdl/sdl_message_boxes.h"
@@ -65,6 +66,50 @@ TEST_F(SdlMessageBoxesWithoutDisplay, TakeTheDefaultWithTheDummyVideoDriver) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SdlMessageBoxes boxes;
   ExpectDefaultAnswersPrintedToStderr(boxes);
+}
+
+}  // namespace
+}  // namespace qvx
+
+namespace qvx {
+namespace {
+
+// A presenter that answers No and counts what it showed.
+class CountingBoxes : public MessageBoxPresenter {
+ public:
+  MessageBoxAnswer Show(std::string_view, std::string_view, MessageBoxButtons, MessageBoxIcon,
+                        MessageBoxAnswer) override {
+    ++shown;
+    return MessageBoxAnswer::kNo;
+  }
+  int shown = 0;
+};
+
+// The listener hears every box whoever shows it, before it is shown, and leaves the answer alone; the
+// previous listener comes back when it is set again.
+TEST(MessageBoxListener, HearsEveryBoxAndKeepsTheAnswer) {
+  std::vector<std::string> heard;
+  MessageBoxListener previous = SetMessageBoxListener([&heard](std::string_view text, std::string_view caption) {
+    heard.push_back(std::string(caption) + "|" + std::string(text));
+  });
+  CountingBoxes boxes;
+  MessageBoxPresenter* oldPresenter = SetMessageBoxPresenter(&boxes);
+  EXPECT_EQ(ShowMessageBox("first", "one", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo);
+  SetMessageBoxPresenter(nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowMessageBox(kSecondCopyCp932, "Error"), MessageBoxAnswer::kOk);
+  testing::internal::GetCapturedStderr();
+  SetMessageBoxPresenter(oldPresenter);
+  const std::vector<std::string> expected = {"one|first", std::string("Error|") + kSecondCopyCp932};
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(boxes.shown, 1);
+
+  MessageBoxListener mine = SetMessageBoxListener(std::move(previous));
+  EXPECT_TRUE(static_cast<bool>(mine));
+  SetMessageBoxPresenter(&boxes);
+  ShowMessageBox("after", "two");
+  SetMessageBoxPresenter(oldPresenter);
+  EXPECT_EQ(heard.size(), 2u) << "the listener is gone";
 }
 
 }  // namespace

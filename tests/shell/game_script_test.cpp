@@ -172,7 +172,9 @@ TEST_F(GameScriptTest, ErrorLogIsNamedAfterThePlatformClock) {
   ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 5, 4, 0}));
   auto game = StartGame();
   game->WriteErrorLog("checked");
-  EXPECT_EQ(testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt"), "checked\r\n");
+  // The start-up's reports of the files this small game lacks come first.
+  const std::string log = testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt");
+  EXPECT_TRUE(log.ends_with("\r\nchecked\r\n")) << log;
 }
 
 TEST_F(GameScriptTest, FunctionsByName) {
