@@ -1,6 +1,10 @@
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text_codec.h"
 
@@ -12,9 +16,14 @@ MessageBoxPresenter*& CurrentPresenter() {
   return presenter;
 }
 
-MessageBoxListener& CurrentListener() {
-  static MessageBoxListener listener;
-  return listener;
+struct ListenerEntry {
+  int id;
+  MessageBoxListener listener;
+};
+
+std::vector<ListenerEntry>& Listeners() {
+  static std::vector<ListenerEntry> listeners;
+  return listeners;
 }
 
 }  // namespace
@@ -37,7 +46,17 @@ MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view cap
 
 MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view captionCp932, MessageBoxButtons buttons,
                                 MessageBoxIcon icon, MessageBoxAnswer defaultAnswer) {
-  if (const MessageBoxListener& listener = CurrentListener()) listener(textCp932, captionCp932);
+  // The ids are taken first and each is looked up again before its call: a listener may add or remove
+  // listeners, and one removed meanwhile (its owner gone) is not called.
+  std::vector<int> ids;
+  for (const ListenerEntry& entry : Listeners()) ids.push_back(entry.id);
+  for (int id : ids) {
+    std::vector<ListenerEntry>& listeners = Listeners();
+    auto found = std::find_if(listeners.begin(), listeners.end(), [id](const ListenerEntry& e) { return e.id == id; });
+    if (found == listeners.end()) continue;
+    const MessageBoxListener listener = found->listener;  // a copy: the list may change during the call
+    listener(textCp932, captionCp932);
+  }
   if (MessageBoxPresenter* presenter = CurrentPresenter()) {
     return presenter->Show(textCp932, captionCp932, buttons, icon, defaultAnswer);
   }
@@ -51,10 +70,16 @@ MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter) {
   return previous;
 }
 
-MessageBoxListener SetMessageBoxListener(MessageBoxListener listener) {
-  MessageBoxListener previous = std::move(CurrentListener());
-  CurrentListener() = std::move(listener);
-  return previous;
+int AddMessageBoxListener(MessageBoxListener listener) {
+  static int lastId = 0;
+  if (!listener) return 0;
+  Listeners().push_back({++lastId, std::move(listener)});
+  return lastId;
+}
+
+void RemoveMessageBoxListener(int id) {
+  std::vector<ListenerEntry>& listeners = Listeners();
+  std::erase_if(listeners, [id](const ListenerEntry& entry) { return entry.id == id; });
 }
 
 }  // namespace qvx

@@ -31,10 +31,11 @@ MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view cap
 // previous one. The caller keeps ownership.
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
-// Told of every box before it is shown, whichever presenter shows it (the game's error log keeps the
-// reports). Returns the previous listener; an empty one tells nobody.
+// Listeners are told of every box before it is shown, whichever presenter shows it (the game's error
+// log keeps the reports). Adding one gives the id that removes it; removal in any order is fine.
 using MessageBoxListener = std::function<void(std::string_view textCp932, std::string_view captionCp932)>;
-MessageBoxListener SetMessageBoxListener(MessageBoxListener listener);
+int AddMessageBoxListener(MessageBoxListener listener);
+void RemoveMessageBoxListener(int id);
 
 // The stderr presenter: prints "caption: text" (converted to UTF-8) and answers the default.
 class ConsoleMessageBoxes : public MessageBoxPresenter {

@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/glyph_rasterizer.h"
 #include "platform/log.h"
+#include "platform/message_box.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
 #include "shell/game_choice_host.h"
@@ -125,19 +126,18 @@ void CGame::OpenErrorLog() {
                 now.month, now.day, now.hour, now.minute, now.second);
   errorLogName_ = name;
   // The reports the game shows in boxes (files not found, damaged data) go to the log too.
-  previousBoxListener_ = SetMessageBoxListener([this](std::string_view text, std::string_view caption) {
+  boxListener_ = AddMessageBoxListener([this](std::string_view text, std::string_view caption) {
     std::string line(caption);
     line += ": ";
     line += text;
     WriteErrorLog(line);
   });
-  boxListenerInstalled_ = true;
 }
 
 void CGame::CloseErrorLog() {
-  if (!boxListenerInstalled_) return;
-  SetMessageBoxListener(std::move(previousBoxListener_));
-  boxListenerInstalled_ = false;
+  if (boxListener_ == 0) return;
+  RemoveMessageBoxListener(boxListener_);
+  boxListener_ = 0;
 }
 
 void CGame::OnScriptError(std::string_view where, std::string_view text) {

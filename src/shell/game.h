@@ -16,7 +16,6 @@
 #include "modes/mode_host.h"
 #include "persist/result_file.h"
 #include "persist/system_file.h"
-#include "platform/message_box.h"
 #include "platform/platform.h"
 #include "script/back_script.h"
 #include "script/scene_table.h"
@@ -368,8 +367,7 @@ class CGame : public CGameCallBack,
   bool debugMode_ = false;
   std::string errorLogName_ = "_";
   bool errorLogOn_ = false;
-  bool boxListenerInstalled_ = false;
-  MessageBoxListener previousBoxListener_;
+  int boxListener_ = 0;  // the error log's listener to the boxes, 0 when none
   int useExtClass_ = 0;
 
   // Modes.

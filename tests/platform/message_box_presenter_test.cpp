@@ -85,13 +85,18 @@ class CountingBoxes : public MessageBoxPresenter {
   int shown = 0;
 };
 
-// The listener hears every box whoever shows it, before it is shown, and leaves the answer alone; the
-// previous listener comes back when it is set again.
+// Listeners hear every box whoever shows it, before it is shown, and leave the answer alone; each
+// stops when it is removed, in whatever order.
 TEST(MessageBoxListener, HearsEveryBoxAndKeepsTheAnswer) {
   std::vector<std::string> heard;
-  MessageBoxListener previous = SetMessageBoxListener([&heard](std::string_view text, std::string_view caption) {
-    heard.push_back(std::string(caption) + "|" + std::string(text));
-  });
+  auto listen = [&heard](const char* who) {
+    return AddMessageBoxListener([&heard, who](std::string_view text, std::string_view caption) {
+      heard.push_back(std::string(who) + ":" + std::string(caption) + "|" + std::string(text));
+    });
+  };
+  const int first = listen("a");
+  const int second = listen("b");
+  EXPECT_NE(first, second);
   CountingBoxes boxes;
   MessageBoxPresenter* oldPresenter = SetMessageBoxPresenter(&boxes);
   EXPECT_EQ(ShowMessageBox("first", "one", MessageBoxButtons::kYesNo), MessageBoxAnswer::kNo);
@@ -99,17 +104,46 @@ TEST(MessageBoxListener, HearsEveryBoxAndKeepsTheAnswer) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(ShowMessageBox(kSecondCopyCp932, "Error"), MessageBoxAnswer::kOk);
   testing::internal::GetCapturedStderr();
-  SetMessageBoxPresenter(oldPresenter);
-  const std::vector<std::string> expected = {"one|first", std::string("Error|") + kSecondCopyCp932};
+  const std::vector<std::string> expected = {"a:one|first", "b:one|first", std::string("a:Error|") + kSecondCopyCp932,
+                                             std::string("b:Error|") + kSecondCopyCp932};
   EXPECT_EQ(heard, expected);
   EXPECT_EQ(boxes.shown, 1);
 
-  MessageBoxListener mine = SetMessageBoxListener(std::move(previous));
-  EXPECT_TRUE(static_cast<bool>(mine));
+  heard.clear();
+  RemoveMessageBoxListener(first);  // the first added goes first
   SetMessageBoxPresenter(&boxes);
   ShowMessageBox("after", "two");
+  RemoveMessageBoxListener(second);
+  ShowMessageBox("last", "three");
   SetMessageBoxPresenter(oldPresenter);
-  EXPECT_EQ(heard.size(), 2u) << "the listener is gone";
+  EXPECT_EQ(heard, std::vector<std::string>{"b:two|after"});
+}
+
+// A listener that removes another during a box (its owner closing) keeps the removed one from being
+// called for that box; one added during a box hears the boxes after it.
+TEST(MessageBoxListener, ChangesDuringABoxTakeEffectAtOnce) {
+  std::vector<std::string> heard;
+  int second = 0;
+  int added = 0;
+  const int first = AddMessageBoxListener([&](std::string_view text, std::string_view) {
+    heard.push_back("a:" + std::string(text));
+    RemoveMessageBoxListener(second);
+    second = 0;
+    if (added == 0) {
+      added = AddMessageBoxListener(
+          [&heard](std::string_view text, std::string_view) { heard.push_back("c:" + std::string(text)); });
+    }
+  });
+  second = AddMessageBoxListener(
+      [&heard](std::string_view text, std::string_view) { heard.push_back("b:" + std::string(text)); });
+  CountingBoxes boxes;
+  MessageBoxPresenter* oldPresenter = SetMessageBoxPresenter(&boxes);
+  ShowMessageBox("one", "x");
+  ShowMessageBox("two", "x");
+  SetMessageBoxPresenter(oldPresenter);
+  RemoveMessageBoxListener(first);
+  RemoveMessageBoxListener(added);
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:one", "a:two", "c:two"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "graphics/dwq_format.h"
 #include "graphics/screen.h"
 #include "persist/system_file.h"
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "platform/win_messages.h"
 #include "script/script_assembler.h"
@@ -120,6 +121,30 @@ TEST_F(GameDebugTest, ErrorLogTakesScriptErrorsAndReports) {
     EXPECT_NE(text.find("SystemCommand LOADDWQ ERROR: no\\nothere\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("spt\\sys.spt: return without subエラー\r\n"), std::string::npos) << text;
   }
+}
+
+// Two games in one process each keep their own log of the boxes, and either may close first: the one
+// left open still logs, and once both are closed a box reaches neither (nor a game that is gone).
+TEST_F(GameDebugTest, EachOpenGameLogsTheBoxesWhicheverClosesFirst) {
+  auto* clock = dynamic_cast<VirtualClock*>(platform_->clock.get());
+  ASSERT_NE(clock, nullptr);
+  const std::filesystem::path logA = folder_.game() / "2031年8月9日7時6分1秒.txt";
+  const std::filesystem::path logB = folder_.game() / "2031年8月9日7時6分2秒.txt";
+  ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 1, 0, 0}));
+  std::unique_ptr<CGame> a = StartGame("errorLogFlag 1\n");
+  ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 2, 0, 0}));
+  std::unique_ptr<CGame> b = StartGame("errorLogFlag 1\n");
+  ASSERT_TRUE(std::filesystem::exists(logA));  // the start-up's own reports (files not found)
+  ASSERT_TRUE(std::filesystem::exists(logB));
+  const std::string startA = testing::ReadWholeFile(logA);
+  const std::string startB = testing::ReadWholeFile(logB);
+  ShowMessageBox("both", "Report");
+  a.reset();
+  ShowMessageBox("only b", "Report");
+  b.reset();
+  ShowMessageBox("neither", "Report");
+  EXPECT_EQ(testing::ReadWholeFile(logA), startA + "Report: both\r\n");
+  EXPECT_EQ(testing::ReadWholeFile(logB), startB + "Report: both\r\nReport: only b\r\n");
 }
 
 // The debug text lines are drawn at x 16, y 32 + 26 x line, white on green, only in debug mode.
