@@ -4,6 +4,7 @@
 // stderr and the default answer is taken.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace qvx {
@@ -29,6 +30,12 @@ MessageBoxAnswer ShowMessageBox(std::string_view textCp932, std::string_view cap
 // Installs the presenter used from now on (nullptr: print to stderr, take the default). Returns the
 // previous one. The caller keeps ownership.
 MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
+
+// Listeners are told of every box before it is shown, whichever presenter shows it (the game's error
+// log keeps the reports). Adding one gives the id that removes it; removal in any order is fine.
+using MessageBoxListener = std::function<void(std::string_view textCp932, std::string_view captionCp932)>;
+int AddMessageBoxListener(MessageBoxListener listener);
+void RemoveMessageBoxListener(int id);
 
 // The stderr presenter: prints "caption: text" (converted to UTF-8) and answers the default.
 class ConsoleMessageBoxes : public MessageBoxPresenter {

@@ -24,7 +24,13 @@ struct Platform {
   virtual ~Platform() = default;
 };
 
-// Null when SDL cannot start (no display); the caller may fall back to headless.
+// Whether a window can be shown: a display server is named (DISPLAY or WAYLAND_DISPLAY) or the
+// player chose SDL's video driver (SDL_VIDEODRIVER). Without any of them SDL would settle on a driver
+// that shows nothing, and the game would run unseen.
+bool HasDisplay();
+// Null when there is no display (HasDisplay) or SDL cannot start; the caller may fall back to headless.
+// SDL's own signal handlers stay off: the entry point's CloseSignalWatch turns the close signals into
+// WM_CLOSE for both back ends.
 std::unique_ptr<Platform> CreateSdlPlatform();
 std::unique_ptr<Platform> CreateHeadlessPlatform();
 

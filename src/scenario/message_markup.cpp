@@ -389,8 +389,14 @@ MarkupStrings::MarkupStrings()
   }
 }
 
-void MarkupStrings::SetFamilyName(std::string_view name) { family_ = CutToCharacters(name, kNameBytes); }
-void MarkupStrings::SetGivenName(std::string_view name) { given_ = CutToCharacters(name, kNameBytes); }
+void MarkupStrings::SetFamilyName(std::string_view name) {
+  family_ = CutToCharacters(name, kNameBytes);
+  familySet_ = true;
+}
+void MarkupStrings::SetGivenName(std::string_view name) {
+  given_ = CutToCharacters(name, kNameBytes);
+  givenSet_ = true;
+}
 void MarkupStrings::SetFlowerName(std::string_view name) { flower_ = CutToCharacters(name, kFlowerBytes); }
 
 void MarkupStrings::SetReplacement(int n, std::string_view text) {

@@ -68,6 +68,9 @@ class MarkupStrings {
 
   const std::string& FamilyName() const { return family_; }
   const std::string& GivenName() const { return given_; }
+  // Whether a name was given (else the placeholder stands in for it).
+  bool HasFamilyName() const { return familySet_; }
+  bool HasGivenName() const { return givenSet_; }
   const std::string& FlowerName() const { return flower_; }
   const std::string& Replacement(int n) const { return replacements_[static_cast<size_t>(n)]; }
   // Index of a double-byte character among the user pictograms, or -1.
@@ -75,6 +78,7 @@ class MarkupStrings {
 
  private:
   std::string family_, given_, flower_;
+  bool familySet_ = false, givenSet_ = false;
   std::array<std::string, 10> replacements_;
   std::vector<uint16_t> userPictograms_;
 };

@@ -4,20 +4,25 @@
 
 namespace qvx {
 
-WindowDesignPainter::WindowDesignPainter(FloatingLayerStore* store) : cursor_(store) {}
+WindowDesignPainter::WindowDesignPainter(FloatingLayerStore* store, bool withWindow, bool withCursor) {
+  if (withWindow) window_ = std::make_unique<CCommonMessageWindow>();
+  if (withCursor) cursor_ = std::make_unique<CMessageCursor>(store);
+}
 
 WindowDesignPainter::WindowDesignPainter(FloatingLayerStore* store, const CNameList* windowList,
                                          const CNameList* cursorList)
-    : window_(windowList), cursor_(store, cursorList) {}
+    : window_(std::make_unique<CCommonMessageWindow>(windowList)),
+      cursor_(std::make_unique<CMessageCursor>(store, cursorList)) {}
 
 void WindowDesignPainter::DrawWindow(const MessageWindowRequest& request) {
-  window_.Draw(request.fullRedraw, request.nameWindow);
+  if (window_) window_->Draw(request.fullRedraw, request.nameWindow);
 }
 
 void WindowDesignPainter::PlaceWaitCursor(bool fullKind, int x, int y) {
+  if (!cursor_) return;
   cursorPending_ = true;
   cursorFull_ = fullKind;
-  if (fullKind) cursor_.Place(x, y);
+  if (fullKind) cursor_->Place(x, y);
 }
 
 void WindowDesignPainter::DrawBox(int x, int y, int width, int height, int r, int g, int b, int percent) {
@@ -25,11 +30,11 @@ void WindowDesignPainter::DrawBox(int x, int y, int width, int height, int r, in
 }
 
 void WindowDesignPainter::DrawPendingCursor(bool autoMode) {
-  if (!cursorPending_) return;
+  if (!cursorPending_ || !cursor_) return;
   cursorPending_ = false;
   const int type = (autoMode ? 1 : 0) + (cursorFull_ ? 2 : 0);
-  cursor_.Advance(1);
-  cursor_.Draw(type);
+  cursor_->Advance(1);
+  cursor_->Draw(type);
 }
 
 }  // namespace qvx

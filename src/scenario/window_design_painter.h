@@ -2,8 +2,10 @@
 // window pictures of "messageWindow" under window pages (full-screen pages have none), and the wait
 // cursor of "messageCursor". The message mode asks for the cursor while it waits; the game draws it at
 // the end of the frame (DrawPendingCursor), so it shows and animates only on frames where it was
-// asked for.
+// asked for. A game may go without either part: the page is then drawn without it.
 #pragma once
+
+#include <memory>
 
 #include "scenario/message_cursor.h"
 #include "scenario/message_host.h"
@@ -15,9 +17,10 @@ class FloatingLayerStore;
 
 class WindowDesignPainter : public MessageWindowPainter {
  public:
-  // Reads "init\messageWindow.xtx" and "init\messageCursor.xtx"; the cursor takes a slot of the store.
-  explicit WindowDesignPainter(FloatingLayerStore* store);
-  // Settings from lists in memory (tests).
+  // Reads "init\messageWindow.xtx" when `withWindow` and "init\messageCursor.xtx" when `withCursor`;
+  // the cursor takes a slot of the store.
+  explicit WindowDesignPainter(FloatingLayerStore* store, bool withWindow = true, bool withCursor = true);
+  // Both parts, with settings from lists in memory (tests).
   WindowDesignPainter(FloatingLayerStore* store, const CNameList* windowList, const CNameList* cursorList);
 
   void DrawWindow(const MessageWindowRequest& request) override;
@@ -29,12 +32,13 @@ class WindowDesignPainter : public MessageWindowPainter {
   void DrawPendingCursor(bool autoMode);
   bool IsCursorPending() const { return cursorPending_; }
 
-  CCommonMessageWindow& GetWindow() { return window_; }
-  CMessageCursor& GetCursor() { return cursor_; }
+  // Null when the game has no message window or no wait cursor.
+  CCommonMessageWindow* GetWindow() { return window_.get(); }
+  CMessageCursor* GetCursor() { return cursor_.get(); }
 
  private:
-  CCommonMessageWindow window_;
-  CMessageCursor cursor_;
+  std::unique_ptr<CCommonMessageWindow> window_;
+  std::unique_ptr<CMessageCursor> cursor_;
   bool cursorPending_ = false;
   bool cursorFull_ = false;
 };

@@ -25,7 +25,9 @@ class RunningFlag {
 
 }  // namespace
 
-CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords) : callback_(callback), image_(capacityWords) {}
+CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords) : callback_(callback), image_(capacityWords) {
+  errors_.SetListener(callback_);
+}
 
 // ---- Loading -------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace qvx {
 
@@ -45,6 +46,10 @@ class CScriptCallBack {
   // The same, with system variables resolved.
   virtual int32_t GetVariableOrSystem(int32_t number) = 0;
   virtual void SetVariable(int32_t number, int32_t value) = 0;
+
+  // An error the interpreter recorded (CP932 text) and where: the script it was running, or the
+  // layer's name before any script. The game keeps an error log of them; nothing by default.
+  virtual void OnScriptError(std::string_view /*where*/, std::string_view /*text*/) {}
 };
 
 }  // namespace qvx

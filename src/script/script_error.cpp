@@ -6,6 +6,7 @@
 
 #include "platform/log.h"
 #include "platform/text_codec.h"
+#include "script/script_callback.h"
 
 namespace qvx {
 
@@ -35,6 +36,7 @@ void ScriptErrorRecord::Record(std::string_view text) {
   flag_ = true;
   std::string utf8 = Cp932ToUtf8(std::string_view(slot.data(), length));
   LogWarning("script error%s%s: %s", context_.empty() ? "" : " in ", context_.c_str(), utf8.c_str());
+  if (listener_ != nullptr) listener_->OnScriptError(context_, std::string_view(slot.data(), length));
 }
 
 void ScriptErrorRecord::RecordFormat(const char* format, ...) {

@@ -10,6 +10,8 @@
 
 namespace qvx {
 
+class CScriptCallBack;
+
 // The error texts scripts can produce (CP932 bytes; the UTF-8 form is in the comment beside each).
 // これ以上のスクリプトはありません
 constexpr char kErrorNoMoreScript[] =
@@ -111,6 +113,8 @@ class ScriptErrorRecord {
 
   // Names the interpreter in log lines ("layer 1 spt\a.spt").
   void SetContext(std::string context) { context_ = std::move(context); }
+  // Told of every recorded error with the context (may be null).
+  void SetListener(CScriptCallBack* listener) { listener_ = listener; }
 
  private:
   std::array<std::array<char, kTextSize>, kSlots> ring_{};
@@ -118,6 +122,7 @@ class ScriptErrorRecord {
   int count_ = 0;
   bool flag_ = false;
   std::string context_;
+  CScriptCallBack* listener_ = nullptr;
 };
 
 }  // namespace qvx

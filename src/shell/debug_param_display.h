@@ -2,7 +2,13 @@
 // and in debug mode the arrow and page keys pick a variable and change its value.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/debug_text_overlay.h"
 
 namespace qvx {
 
@@ -25,6 +31,16 @@ class CPrintDebugParam {
   // following delta) through the given accessors.
   void ChangeValue(int delta, bool shift, bool ctrl, const std::function<int(int)>& get,
                    const std::function<void(int, int)>& set) const;
+
+  // The panel's rows: the heading, then the page's 20 variables as "number name value" (the name cut
+  // to 16 bytes without splitting a character), the selected one in yellow.
+  static constexpr int kNameBytes = 16;
+  static constexpr uint32_t kRowColour = 0xFFFFFF;
+  static constexpr uint32_t kSelectedColour = 0xFFFF00;
+  std::vector<DebugTextRow> PanelRows(std::string_view heading, const std::function<std::string(int)>& name,
+                                      const std::function<int32_t(int)>& value) const;
+  // The panel at the top right of the screen, as opaque as the level.
+  DebugPanelStyle PanelStyle(int screenWidth) const;
 
  private:
   bool shown_ = false;

@@ -7,12 +7,15 @@
 #include "graphics/picture.h"
 #include "graphics/picture_resources.h"
 #include "graphics/screen.h"
+#include "graphics/screen_text.h"
 #include "modes/common_general.h"
 #include "modes/mode_registry.h"
 #include "modes/print_message.h"
 #include "persist/system_file.h"
 #include "platform/file_io.h"
+#include "platform/glyph_rasterizer.h"
 #include "platform/log.h"
+#include "platform/message_box.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
 #include "shell/game_choice_host.h"
@@ -22,6 +25,13 @@ namespace qvx {
 namespace {
 
 constexpr int kMaxThumbnailSide = 4096;
+// A picture buffer's side and area: enough for any screen the game may use and a large scroll
+// picture, not so much that a bad setting takes the machine's memory.
+constexpr int kMaxPictureBufferSide = 8192;
+constexpr int64_t kMaxPictureBufferPixels = int64_t{4096} * 4096;
+// The colours of the start message: the window system's window colour and window text colour.
+constexpr uint32_t kWindowColour = 0xFFFFFF;
+constexpr uint32_t kWindowTextColour = 0x000000;
 
 }  // namespace
 
@@ -30,9 +40,12 @@ CGame::CGame(Platform& platform, CCommonSystemFile* systemFile, int screenWidth,
       systemFile_(systemFile),
       screenWidth_(screenWidth),
       screenHeight_(screenHeight),
-      desktopBpp_(desktopBpp) {}
+      desktopBpp_(desktopBpp) {
+  for (auto& buffer : pictureBuffers_) buffer = std::make_unique<CPicture>();
+}
 
 CGame::~CGame() {
+  CloseErrorLog();
   if (sound_) sound_->Shutdown();
   for (auto& m : modes_) m.reset();
   messageParts_.reset();
@@ -46,7 +59,7 @@ int CGame::GameInt(const char* key, int defaultValue) const {
   return value;
 }
 
-void CGame::WriteErrorLog(const std::string& text) {
+void CGame::WriteErrorLog(std::string_view text) {
   if (!errorLogOn_) return;
   std::optional<std::string> path = ResolveDataPath(errorLogName_);
   if (!path) return;
@@ -78,6 +91,7 @@ void CGame::ReadModeClassSettings() {
 bool CGame::Setup() {
   gameList_.Load("init\\game.xtx");
   OpenErrorLog();
+  useExtClass_ = GameInt("useExtClass", 0);
   if (GameInt("dontCreateGUID", 0) == 0 && systemFile_ != nullptr) systemFile_->CreateUniqueId(true);
   platform_.window->Focus();
   ReadTimingAndKeySettings();
@@ -92,6 +106,7 @@ bool CGame::Setup() {
   messageParts_ = std::make_unique<GameMessageParts>(this);
   SetupFloatingLayers();
   SetupBossScreen();
+  SetupPictureBuffers();
   mouse_.Reset(true);
   keys_.Clear();
 
@@ -112,6 +127,27 @@ void CGame::OpenErrorLog() {
   std::snprintf(name, sizeof name, "%d\x94\x4e%d\x8c\x8e%d\x93\xfa%d\x8e\x9e%d\x95\xaa%d\x95\x62.txt", now.year,
                 now.month, now.day, now.hour, now.minute, now.second);
   errorLogName_ = name;
+  // The reports the game shows in boxes (files not found, damaged data) go to the log too.
+  boxListener_ = AddMessageBoxListener([this](std::string_view text, std::string_view caption) {
+    std::string line(caption);
+    line += ": ";
+    line += text;
+    WriteErrorLog(line);
+  });
+}
+
+void CGame::CloseErrorLog() {
+  if (boxListener_ == 0) return;
+  RemoveMessageBoxListener(boxListener_);
+  boxListener_ = 0;
+}
+
+void CGame::OnScriptError(std::string_view where, std::string_view text) {
+  if (!errorLogOn_) return;
+  std::string line(where);
+  line += ": ";
+  line += text;
+  WriteErrorLog(line);
 }
 
 void CGame::ReadTimingAndKeySettings() {
@@ -189,6 +225,40 @@ void CGame::SetupBossScreen() {
   }
 }
 
+void CGame::SetupPictureBuffers() {
+  const bool sized = GameInt("pictureBufferInitSizeFlag", 0) != 0;
+  const bool loaded = GameInt("pictureBufferInitLoadFlag", 0) != 0;
+  for (int n = 1; n <= kPictureBuffers; ++n) {
+    CPicture& buffer = *pictureBuffers_[static_cast<size_t>(n - 1)];
+    const std::string number = std::to_string(n);
+    if (sized) {
+      const int width = GameInt(("pictureBufferSizeX" + number).c_str(), 0);
+      const int height = GameInt(("pictureBufferSizeY" + number).c_str(), 0);
+      if (width > 0 && height > 0) {
+        if (width > kMaxPictureBufferSide || height > kMaxPictureBufferSide ||
+            int64_t{width} * height > kMaxPictureBufferPixels) {
+          LogError("picture buffer %d: the size %d x %d is refused (at most %d a side, %lld pixels)", n, width, height,
+                   kMaxPictureBufferSide, static_cast<long long>(kMaxPictureBufferPixels));
+        } else if (buffer.Resize(width, height) == 0) {
+          LogError("picture buffer %d: no memory for %d x %d", n, width, height);
+        }
+      }
+    }
+    if (loaded) {
+      std::string name;
+      if (gameList_.GetSettingString(&name, "pictureBufferFileName" + number) && !name.empty() &&
+          buffer.LoadDWQ(name.c_str()) == 0) {
+        LogError("picture buffer %d: the picture %s could not be loaded", n, Cp932ToUtf8(name).c_str());
+      }
+    }
+  }
+}
+
+CPicture* CGame::GetPictureBuffer(int number) {
+  if (number < 1 || number > kPictureBuffers) return nullptr;
+  return pictureBuffers_[static_cast<size_t>(number - 1)].get();
+}
+
 void CGame::PrepareFirstFrame() {
   std::optional<std::string> debugFile = ResolveDataPath("debug.txt");
   debugMode_ = debugFile && FileExists(*debugFile);
@@ -196,6 +266,37 @@ void CGame::PrepareFirstFrame() {
   CreateModes();
   // The starting mode is entered like any other, so its entry fade and music run.
   if (CCommonGeneral* first = GetMode(currentMode_)) first->Enter();
+  if (GameInt("startMessageFlag", 1) != 0) ShowStartMessage();
+}
+
+ScreenTextWriter& CGame::TextWriter() {
+  if (!textWriter_) textWriter_ = std::make_unique<ScreenTextWriter>();
+  return *textWriter_;
+}
+
+void CGame::ShowStartMessage() {
+  Presenter* presenter = platform_.presenter.get();
+  if (presenter == nullptr || screenWidth_ <= 0 || screenHeight_ <= 0) return;
+  std::string text = "Initializing..";
+  gameList_.GetSettingString(&text, "startMessage");
+  // Beside the screen buffer, which stays as the game left it: the first frame presents the whole
+  // screen over the message.
+  std::vector<uint32_t> window(static_cast<size_t>(screenWidth_) * static_cast<size_t>(screenHeight_), kWindowColour);
+  GlyphTarget target;
+  target.pixels = window.data();
+  target.width = screenWidth_;
+  target.height = screenHeight_;
+  target.stride = screenWidth_;
+  TextWriter().Draw(target, 0, 0, text, kWindowTextColour);
+  presenter->CopyToSurface(window.data(), nullptr, 0, true);
+  presenter->PresentToWindow(false);
+}
+
+void CGame::AfterGameRestored() {
+  if (useExtClass_ == 0) return;
+  for (int id : ExtensionModes(currentMode_, 0)) {
+    if (CCommonGeneral* m = GetMode(id)) m->Init();
+  }
 }
 
 void CGame::CreateModes() {

@@ -27,6 +27,7 @@
 #include "shell/game_loop_client.h"
 #include "sound/game_sound.h"
 #include "ui/debug_overlays.h"
+#include "ui/debug_text_overlay.h"
 #include "ui/floating_layer_store.h"
 #include "ui/game_mouse.h"
 #include "ui/notice.h"
@@ -38,6 +39,7 @@ class CCommonSystemFile;
 class CCommonGeneral;
 class CPicture;
 class EffectSystem;
+class ScreenTextWriter;
 class GameMessageParts;
 struct CommandCall;
 
@@ -131,6 +133,10 @@ class CGame : public CGameCallBack,
   CPicture* GetBackgroundPicture() override { return background_.get(); }
   CPicture* GetSecondPicture() override { return second_.get(); }
   CPicture* GetCapturePicture(int index) override;
+  // The picture buffers lent to modes and effects, numbered 1..16 (null for other numbers); set up by
+  // the "pictureBuffer..." keys.
+  static constexpr int kPictureBuffers = 16;
+  CPicture* GetPictureBuffer(int number);
 
   // Window and quitting.
   void ToggleFullScreen(bool quiet);
@@ -147,7 +153,9 @@ class CGame : public CGameCallBack,
   const std::vector<std::string>& GetDebugLines() const { return debugLines_; }
   const CPrintDebugParam& GetDebugParam() const { return debugParam_; }
   void SetDebugMode(bool on) { debugMode_ = on; }
-  void WriteErrorLog(const std::string& text);
+  // With "errorLogFlag", the text and CR LF are appended to the run's error log; the script errors
+  // and every report shown in a box arrive here.
+  void WriteErrorLog(std::string_view text);
 
   // Scripts (CScriptCallBack).
   void OnCommand(int32_t code, int32_t countOrValue, const ScriptData& data, int32_t extra) override;
@@ -161,9 +169,14 @@ class CGame : public CGameCallBack,
   int32_t GetVariable(int32_t number) override { return variables_.Get(number); }
   int32_t GetVariableOrSystem(int32_t number) override { return systemVariables_.Read(number, variables_, *this); }
   void SetVariable(int32_t number, int32_t value) override { variables_.Set(number, value); }
+  void OnScriptError(std::string_view where, std::string_view text) override;
   // The script may go on (the message mode after a click, the choice mode after a choice).
   void Resume();
   void StartNewGame(bool stopMusic, int variable, int value);
+  // The restore of a saved game calls this once the game is back: with "useExtClass", the current
+  // mode's extension modes are initialised as entering the mode initialises them.
+  void AfterGameRestored();
+  bool UsesExtensionClassesOnRestore() const { return useExtClass_ != 0; }
   ScriptLayers* GetScriptLayers() { return scriptLayers_.get(); }
   VariableStore& GetVariables() { return variables_; }
   const VariableStore& GetVariables() const { return variables_; }
@@ -328,13 +341,19 @@ class CGame : public CGameCallBack,
   int GameInt(const char* key, int defaultValue) const;
   // Setup's parts, in the order Setup calls them.
   void OpenErrorLog();
+  void CloseErrorLog();
   void ReadTimingAndKeySettings();
   void ReadModeClassSettings();
   void ResetModeTable();
   bool SetupScreen();
   void SetupFrameSkip();
   void SetupBossScreen();
+  void SetupPictureBuffers();
   void CreateModes();
+  // The start message on a window-coloured screen, shown until the first frame is presented.
+  void ShowStartMessage();
+  // The plain text output (made on first use).
+  ScreenTextWriter& TextWriter();
   void LatchInput();
   void Present();
   void EndInputFrame();
@@ -342,6 +361,7 @@ class CGame : public CGameCallBack,
     if (stageTrace_) stageTrace_(stage);
   }
   bool HandleInputMessage(const WindowMessage& message);
+  void StorePlayerNames();
   void HandleKeyDown(int key);
   std::vector<int> ExtensionModes(int owner, int flagBit) const;
   // The extension table entry of mode `id` under `owner` (0 when none).
@@ -359,6 +379,8 @@ class CGame : public CGameCallBack,
   bool debugMode_ = false;
   std::string errorLogName_ = "_";
   bool errorLogOn_ = false;
+  int boxListener_ = 0;  // the error log's listener to the boxes, 0 when none
+  int useExtClass_ = 0;
 
   // Modes.
   std::array<std::unique_ptr<CCommonGeneral>, kModeTableSize> modes_;
@@ -404,6 +426,7 @@ class CGame : public CGameCallBack,
   std::unique_ptr<CPicture> second_;
   std::array<std::unique_ptr<CPicture>, 2> captures_;
   std::unique_ptr<CPicture> thumbnail_;
+  std::array<std::unique_ptr<CPicture>, kPictureBuffers> pictureBuffers_;
   int thumbnailWidth_ = 132;
   int thumbnailHeight_ = 100;
 
@@ -414,6 +437,11 @@ class CGame : public CGameCallBack,
   bool bossScreen_ = false;
   std::vector<std::string> debugLines_;
   CPrintDebugParam debugParam_;
+  std::unique_ptr<ScreenTextWriter> textWriter_;
+  std::unique_ptr<CDebugTextOverlay> debugLinesOverlay_;
+  std::unique_ptr<CDebugTextOverlay> debugPanelOverlay_;
+  void DrawDebugPanel();
+  void DrawDebugLines();
 
   // Music, back script and quitting.
   int playingMusic_ = -1;

@@ -3,6 +3,7 @@
 #include "modes/common_general.h"
 #include "persist/system_file.h"
 #include "shell/game.h"
+#include "shell/game_message_host.h"
 
 namespace qvx {
 
@@ -78,10 +79,19 @@ void CGame::HandleKeyDown(int key) {
       case win::VK_NEXT:
         debugParam_.MovePage(1);
         break;
+      case win::VK_LEFT:
+      case win::VK_NUMPAD4:
+      case win::VK_RIGHT:
+      case win::VK_NUMPAD6: {
+        const int delta = key == win::VK_LEFT || key == win::VK_NUMPAD4 ? -1 : 1;
+        debugParam_.ChangeValue(
+            delta, shiftHeld_, ctrlHeld_, [this](int n) { return variables_.Get(n); },
+            [this](int n, int value) { variables_.Set(n, value); });
+        break;
+      }
       default:
         break;
     }
-    // Left and Right change the selected variable once the variable store joins the game.
   }
   switch (key) {
     case win::VK_SHIFT:
@@ -237,6 +247,7 @@ bool CGame::WindowProc(const WindowMessage& message, int64_t* result) {
       StopMusic(-1);
       if (systemFile_ != nullptr) {
         variables_.StoreGameWide(*systemFile_);
+        StorePlayerNames();
       }
       quitRequested_ = true;
       return false;  // the default handling destroys the window
@@ -258,6 +269,16 @@ bool CGame::WindowProc(const WindowMessage& message, int64_t* result) {
     default:
       return HandleInputMessage(message);
   }
+}
+
+// The names the game holds (the player's, the system file's or the project's defaults) go into the
+// system file; a name still standing as its placeholder leaves the field empty, so the project's
+// default can take its place on the next start.
+void CGame::StorePlayerNames() {
+  if (systemFile_ == nullptr || !messageParts_) return;
+  const MarkupStrings& strings = messageParts_->strings;
+  systemFile_->SetText(sysfile::kFamilyName, sysfile::kNameSize, strings.HasFamilyName() ? strings.FamilyName() : "");
+  systemFile_->SetText(sysfile::kGivenName, sysfile::kNameSize, strings.HasGivenName() ? strings.GivenName() : "");
 }
 
 void CGame::PlayShortcutSound(int setting) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/close_signals.h"
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
@@ -69,9 +70,11 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
+  // SIGTERM, SIGINT and SIGHUP close the game as its window's close button does.
+  qvx::CloseSignalWatch closeSignals;
   std::unique_ptr<qvx::Platform> platform = options.headless ? qvx::CreateHeadlessPlatform() : qvx::CreateSdlPlatform();
   if (!platform) {
-    std::fprintf(stderr, "qvx: no display could be opened; use --headless to run without one\n");
+    std::fprintf(stderr, "qvx: no display: use --headless\n");
     return kExitFailure;
   }
   if (options.localTime) {

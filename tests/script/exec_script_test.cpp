@@ -208,6 +208,23 @@ TEST(ExecScript, ReturnAtDepthZeroStopsTheRun) {
   EXPECT_EQ(std::string(exec.GetErrors().GetLast()), Cp932("return without subエラー"));
 }
 
+// Every recorded error also reaches the game, with the script it happened in (the game's error log
+// keeps them); errors of a load that found nothing carry the interpreter's earlier context.
+TEST(ExecScript, RecordedErrorsReachTheGameWithTheirScript) {
+  RecordingCallback game;
+  ScriptAssembler script;
+  script.Return();
+  CExecScript exec(&game, 1024);
+  exec.GetErrors().SetContext("exec");
+  EXPECT_FALSE(exec.Load("spt\\nothere.spt"));
+  LoadAssembled(exec, script, "spt\\first.spt");
+  EXPECT_EQ(exec.Run(), kRunStopped);
+  const std::vector<std::string> expected = {"exec: Script File not found:spt\\nothere.spt",
+                                             "spt\\first.spt: " + Cp932("return without subエラー")};
+  EXPECT_EQ(game.errors, expected);
+  EXPECT_EQ(exec.GetErrors().GetCount(), 2);
+}
+
 TEST(ExecScript, MessageYieldsWithThePositionAfterIt) {
   RecordingCallback game;
   ScriptAssembler script;

@@ -53,10 +53,14 @@ class RecordingCallback : public CScriptCallBack {
   void SetVariable(int32_t number, int32_t value) override {
     if (number >= 0 && number < 1000) vars[static_cast<size_t>(number)] = value;
   }
+  void OnScriptError(std::string_view where, std::string_view text) override {
+    errors.push_back(std::string(where) + ": " + std::string(text));
+  }
 
   std::array<int32_t, 1000> vars{};
   std::map<int32_t, int32_t> system;  // system variables by number
   std::vector<RecordedCall> calls;
+  std::vector<std::string> errors;  // "where: text" of each recorded error
   int32_t functionResult = 0;
 };
 

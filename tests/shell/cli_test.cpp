@@ -15,6 +15,7 @@
 #include "graphics/png_file.h"
 #include "headless_run.h"
 #include "persist/system_file.h"
+#include "platform/text_codec.h"
 #include "shell/command_line.h"
 #include "test_game_folder.h"
 
@@ -60,6 +61,74 @@ TEST_F(CliTest, SecondCopyIsRefusedWhileTheFirstRuns) {
   waitpid(first, nullptr, 0);
   EXPECT_EQ(second.exitCode, 3) << second.output;
   EXPECT_NE(second.output.find("二重起動はできません"), std::string::npos) << second.output;
+}
+
+// Without a display server (no DISPLAY, no WAYLAND_DISPLAY) the game does not start invisibly: it says
+// so and ends with 1, unless the player chose a video driver or runs headless.
+TEST_F(CliTest, NoDisplayEndsWithAHint) {
+  const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  struct Case {
+    std::string environment;
+    std::string arguments;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {noDisplay, "--frames 5 " + sample_, 1},
+      {noDisplay + " DISPLAY= WAYLAND_DISPLAY=", "--frames 5 " + sample_, 1},
+      {noDisplay, "--headless --frames 5 " + sample_, 0},
+      {"-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "--frames 5 " + sample_, 0},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_.dataHome());
+    RunResult run = RunQvx(c.arguments, c.environment);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.environment << "\n" << run.output;
+    const bool hinted = run.output.find("no display: use --headless") != std::string::npos;
+    EXPECT_EQ(hinted, c.exitCode == 1) << c.environment << "\n" << run.output;
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP close the game the normal way: the close handling keeps the player's names
+// (the sample's defaults) in the system file, the file is saved (the sample ships a first one, so
+// nothing is written before) and the exit code is 0.
+TEST_F(CliTest, CloseSignalsTakeTheNormalClosePath) {
+  const fs::path shot = folder_.root() / "running.png";
+  const std::string shotOption = "1:" + shot.string();
+  for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    fs::remove_all(folder_.dataHome());
+    fs::remove(shot);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child starts with the default handling whatever the test runner ignores.
+      for (int s : {SIGTERM, SIGINT, SIGHUP}) std::signal(s, SIG_DFL);
+      execl(QVX_EXE, QVX_EXE, "--headless", "--frames", "100000000", "--shot", shotOption.c_str(), QVX_SAMPLE_GAME_DIR,
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The shot of frame 1 shows that the frames are running.
+    for (int i = 0; i < 3000 && !fs::exists(shot); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(shot)) << "signal " << signalNumber;
+    EXPECT_FALSE(fs::exists(SystemFilePath())) << "signal " << signalNumber;
+    ASSERT_EQ(kill(child, signalNumber), 0);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) {
+      ended = waitpid(child, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "signal " << signalNumber << ": the game did not end";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signalNumber << " ended the game without its close path";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << signalNumber;
+    const std::string bytes = ReadWholeFile(SystemFilePath());
+    ASSERT_GE(bytes.size(), sysfile::kGivenName + sysfile::kNameSize);
+    EXPECT_EQ(bytes.substr(sysfile::kFamilyName, 5), Cp932FromUtf8Literal("春日") + std::string(1, '\0'))
+        << "signal " << signalNumber;
+  }
 }
 
 TEST_F(CliTest, SameInputGivesTheSamePictures) {

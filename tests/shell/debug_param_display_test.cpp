@@ -4,6 +4,10 @@
 
 #include <climits>
 #include <map>
+#include <string>
+#include <vector>
+
+#include "platform/text_codec.h"
 
 namespace qvx {
 namespace {
@@ -57,6 +61,32 @@ TEST(DebugParamDisplay, ValueSteps) {
   values[0] = INT_MAX;
   display.ChangeValue(1, false, false, get, set);
   EXPECT_EQ(values[0], INT_MIN);
+}
+
+// The panel lists the page's 20 variables under its heading as "number name value": names padded or
+// cut to 16 bytes without splitting a double-byte character, the selected row in yellow.
+TEST(DebugParamDisplay, PanelRowsListThePage) {
+  CPrintDebugParam display;
+  display.MovePage(1);                                                 // 20..39
+  display.MoveRow(2);                                                  // 22
+  const std::string kanji = Cp932FromUtf8Literal("あいうえおかきく");  // 16 bytes
+  auto name = [&](int n) -> std::string {
+    if (n == 21) return "a" + kanji;  // 17 bytes: the last character does not fit
+    if (n == 22) return "short";
+    return "";
+  };
+  auto value = [](int n) { return n == 22 ? -1234567 : n * 10; };
+  std::vector<DebugTextRow> rows = display.PanelRows("head", name, value);
+  ASSERT_EQ(rows.size(), 21u);
+  EXPECT_EQ(rows[0].text, "head");
+  // Number and blank (4), name (16), blank and value in 11 places (12).
+  EXPECT_EQ(rows[1].text, "020 " + std::string(16, ' ') + std::string(9, ' ') + "200");
+  EXPECT_EQ(rows[2].text, "021 a" + Cp932FromUtf8Literal("あいうえおかき") + " " + std::string(9, ' ') + "210");
+  EXPECT_EQ(rows[3].text, "022 short" + std::string(11, ' ') + std::string(4, ' ') + "-1234567");
+  EXPECT_EQ(rows[20].text, "039 " + std::string(16, ' ') + std::string(9, ' ') + "390");
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].colour, i == 3 ? CPrintDebugParam::kSelectedColour : CPrintDebugParam::kRowColour) << i;
+  }
 }
 
 }  // namespace

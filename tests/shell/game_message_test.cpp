@@ -254,15 +254,17 @@ TEST_F(GameMessageTest, WindowDesignFromTheScriptAndThePlayReset) {
   game->FrameStep(50);
   WindowDesignPainter* painter = game->GetMessageParts()->windowPainter.get();
   ASSERT_NE(painter, nullptr);
-  EXPECT_EQ(painter->GetWindow().GetScriptNumber(), 1);
-  EXPECT_EQ(painter->GetWindow().WindowPictureName(), "night");
-  EXPECT_EQ(painter->GetCursor().GetSettings().design.scriptNumber, 1);
+  ASSERT_NE(painter->GetWindow(), nullptr);
+  ASSERT_NE(painter->GetCursor(), nullptr);
+  EXPECT_EQ(painter->GetWindow()->GetScriptNumber(), 1);
+  EXPECT_EQ(painter->GetWindow()->WindowPictureName(), "night");
+  EXPECT_EQ(painter->GetCursor()->GetSettings().design.scriptNumber, 1);
   EXPECT_EQ(game->GetForcedAuto(), 3);
   EXPECT_TRUE(game->AreClicksDisabled());
 
   game->ResetPlayState();
-  EXPECT_EQ(painter->GetWindow().GetScriptNumber(), 0);
-  EXPECT_EQ(painter->GetWindow().WindowPictureName(), "plain");
+  EXPECT_EQ(painter->GetWindow()->GetScriptNumber(), 0);
+  EXPECT_EQ(painter->GetWindow()->WindowPictureName(), "plain");
   EXPECT_EQ(game->GetForcedAuto(), 0);
   EXPECT_FALSE(game->AreClicksDisabled());
 }

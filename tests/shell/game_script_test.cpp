@@ -13,9 +13,11 @@
 #include "persist/system_file.h"
 #include "platform/headless/headless_window.h"
 #include "platform/log.h"
+#include "platform/text_codec.h"
 #include "script/compiler/game_project.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
+#include "shell/game_message_host.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -142,6 +144,39 @@ TEST_F(GameScriptTest, SystemCallWithoutAModeStopsTheScriptWithAWarningNamingThe
   }
 }
 
+// Closing keeps the player's names in the system file: the project's defaults when nothing else gave
+// them, the names the player entered, and nothing where the game only has its placeholders.
+TEST_F(GameScriptTest, ClosingKeepsThePlayersNamesInTheSystemFile) {
+  struct Case {
+    std::string gameList;
+    std::string enteredFamily, enteredGiven;  // UTF-8; empty: nothing entered
+    std::string family, given;                // what the system file holds afterwards
+  };
+  const Case cases[] = {
+      {"seiInitData 春日\nmeiInitData ハルカ\n", "", "", "春日", "ハルカ"},
+      {"seiInitData 春日\nmeiInitData ハルカ\n", "山田", "", "山田", "ハルカ"},
+      {"", "", "太郎", "", "太郎"},
+      {"", "", "", "", ""},
+  };
+  ScriptAssembler a;
+  IdleForever(a);
+  WriteControlScript(a);
+  for (const Case& c : cases) {
+    systemFile_.SetText(sysfile::kFamilyName, sysfile::kNameSize, "");
+    systemFile_.SetText(sysfile::kGivenName, sysfile::kNameSize, "");
+    folder_.WriteList("init/game.xtx", "frameTime 50\n" + c.gameList);
+    auto game = StartGame();
+    game->FrameStep(50);
+    MarkupStrings& strings = game->GetMessageParts()->strings;
+    if (!c.enteredFamily.empty()) strings.SetFamilyName(Cp932FromUtf8Literal(c.enteredFamily));
+    if (!c.enteredGiven.empty()) strings.SetGivenName(Cp932FromUtf8Literal(c.enteredGiven));
+    int64_t result = 0;
+    game->WindowProc({win::WM_CLOSE, 0, 0}, &result);
+    EXPECT_EQ(Cp932ToUtf8(systemFile_.GetText(sysfile::kFamilyName, sysfile::kNameSize)), c.family) << c.gameList;
+    EXPECT_EQ(Cp932ToUtf8(systemFile_.GetText(sysfile::kGivenName, sysfile::kNameSize)), c.given) << c.gameList;
+  }
+}
+
 TEST_F(GameScriptTest, DateVariablesReadThePlatformClock) {
   // Variables 0..7 are the date and time system variables; each frame the control script copies
   // them into 100..107.
@@ -189,7 +224,9 @@ TEST_F(GameScriptTest, ErrorLogIsNamedAfterThePlatformClock) {
   ASSERT_TRUE(clock->SetLocalTime({2031, 8, 9, 7, 6, 5, 4, 0}));
   auto game = StartGame();
   game->WriteErrorLog("checked");
-  EXPECT_EQ(testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt"), "checked\r\n");
+  // The start-up's reports of the files this small game lacks come first.
+  const std::string log = testing::ReadWholeFile(folder_.game() / "2031年8月9日7時6分5秒.txt");
+  EXPECT_TRUE(log.ends_with("\r\nchecked\r\n")) << log;
 }
 
 // A system variable may have any number. Read as a single operand (a condition, a function argument)

@@ -144,6 +144,29 @@ TEST_F(GameTest, ExtensionModesSharedByBothAreKept) {
   EXPECT_EQ(trace_, expected);
 }
 
+// After a saved game is restored, "useExtClass" initialises the extension modes of the current mode as
+// entering it would; without the key only the restore's own steps run.
+TEST_F(GameTest, RestoredGameInitialisesExtensionModesWithUseExtClass) {
+  for (bool useExtClass : {true, false}) {
+    auto game = MakeGame(useExtClass ? "useExtClass 1\n" : "useExtClass 0\n");
+    Install(*game, 4);
+    Install(*game, 7);
+    Install(*game, 8);
+    std::array<int32_t, kModeTableSize * 32> table{};
+    table[4 * 32 + 0] = 7 * 256 + 2;  // 7 computes with 4
+    table[4 * 32 + 1] = 8 * 256 + 4;  // 8 draws with 4
+    table[12 * 32 + 0] = 7 * 256 + 2;
+    game->SetNextMode(4);
+    game->SwitchMode();
+    game->SetExtensionTable(table);  // the restored table
+    trace_.clear();
+    game->AfterGameRestored();
+    std::vector<std::string> expected;
+    if (useExtClass) expected = {"7:enter", "8:enter"};
+    EXPECT_EQ(trace_, expected) << useExtClass;
+  }
+}
+
 TEST_F(GameTest, ModeRequestsOutsideTheTableAreRefused) {
   auto game = MakeGame();
   TraceMode* a = Install(*game, 4);

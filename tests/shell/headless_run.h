@@ -37,10 +37,12 @@ struct QvxRun {
   bool ok() const { return exitCode == 0; }
 };
 
-// Runs `qvx ARGUMENTS` (arguments already quoted where needed) and waits for it.
-inline QvxRun RunQvx(const std::string& arguments) {
+// Runs `qvx ARGUMENTS` (arguments already quoted where needed) and waits for it. `environment`, when
+// given, is the argument list of env(1) that changes the program's environment ("-u DISPLAY X=1").
+inline QvxRun RunQvx(const std::string& arguments, const std::string& environment = "") {
   QvxRun run;
-  const std::string command = ShellQuote(QVX_EXE) + " " + arguments + " 2>&1";
+  const std::string command =
+      (environment.empty() ? "" : "env " + environment + " ") + ShellQuote(QVX_EXE) + " " + arguments + " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/close_signals.h"
+
 namespace qvx {
 namespace {
 
@@ -71,6 +73,7 @@ void HeadlessWindow::GetPosition(int* x, int* y) const {
 }
 
 bool HeadlessWindow::PeekMessage(WindowMessage* message) {
+  if (TakeCloseSignal()) queue_.push_back({win::WM_CLOSE, 0, 0});
   if (queue_.empty()) return false;
   *message = queue_.front();
   queue_.pop_front();

@@ -1,6 +1,7 @@
 // The SDL back end: a real window, the system clock, SDL message boxes and the screen presenter.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/log.h"
@@ -35,9 +36,22 @@ class SdlVideoSession {
 // released in reverse order of their declaration in Platform).
 struct SdlPlatform : SdlVideoSession, Platform {};
 
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER"); }
+
 std::unique_ptr<Platform> CreateSdlPlatform() {
+  if (!HasDisplay()) {
+    LogInfo("neither DISPLAY nor WAYLAND_DISPLAY names a display, and SDL_VIDEODRIVER chooses no driver");
+    return nullptr;
+  }
+  // The close signals reach the game through the window's messages (platform/close_signals.h).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing the window is the game's decision (WM_CLOSE): no extra quit event for the last window.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Desktop full screen stays up when another window takes the focus.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/close_signals.h"
 #include "platform/log.h"
 #include "platform/text_codec.h"
 
@@ -188,6 +189,7 @@ SdlInputContext SdlWindow::CurrentContext() const {
 }
 
 bool SdlWindow::PeekMessage(WindowMessage* message) {
+  if (TakeCloseSignal()) queue_.push_back({win::WM_CLOSE, 0, 0});
   while (queue_.empty()) {
     SDL_Event event;
     if (SDL_PollEvent(&event) == 0) return false;
