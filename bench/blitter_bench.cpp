@@ -1,11 +1,13 @@
 // The hot blitters drawing a whole screen (800x600 and 1920x1080) through CPicture's entry points,
 // each beside memcpy of the same pixel bytes: BM_Memcpy gives the copy's rate in the same run, and
 // every rule also times memcpy of its bytes after each of its own iterations and reports
-// "vs_memcpy" = rule pixel rate /
-// memcpy pixel rate (1.0 = as fast as copying), from the best iteration of each (see PairedTimer).
-// The goal for the mask blend is at least 0.5. BM_SixteenMaskedLayers draws one frame of 16
-// full-screen masked layers at 1920x1080; the goal is under 16.7 ms on one core ("frame_best_ms";
-// the framework's CPU time is the mean).
+// "vs_memcpy" = rule pixel rate / memcpy pixel rate (1.0 = as fast as copying), from the best
+// iteration of each (see PairedTimer). Each rule runs with every row set the processor has (the
+// last argument and the label: 1 SSE2, 2 AVX2; the blitters use the best one), so the sets compare
+// in the same run. Goals at 1920x1080 with the best set: the mask blend at least 0.5 with partial
+// masks and 0.9 with sprite masks, the translucent rule at least 0.6. BM_SixteenMaskedLayers draws
+// one frame of 16 full-screen masked layers at 1920x1080; the goal is under 16.7 ms on one core
+// ("frame_best_ms"; the framework's CPU time is the mean).
 //
 // Masks: "sprite" masks look like character pictures (an opaque body with a soft 12-pixel edge,
 // transparent around it, about half the screen covered); "partial" masks hold a different
@@ -17,9 +19,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/blit_rows.h"
@@ -62,16 +67,20 @@ void FillPicture(CPicture* p, uint32_t seed, MaskShape shape) {
 
 // The machine is shared, so each iteration times the rule and then (outside the measured time)
 // memcpy of the same bytes, and the ratio is taken between the best of each: the least disturbed
-// runs of both under the same conditions.
+// runs of both under the same conditions. The rule's processor time is kept too: a draw that takes
+// longer than the scheduler's time slice is often paused on a busy machine, which the wall clock
+// counts and the processor time does not.
 class PairedTimer {
  public:
   explicit PairedTimer(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
   template <typename F>
   void Iterate(benchmark::State& state, F&& draw) {
+    const std::clock_t p0 = std::clock();
     const auto t0 = Clock::now();
     draw();
     benchmark::ClobberMemory();
     const auto t1 = Clock::now();
+    const std::clock_t p1 = std::clock();
     state.PauseTiming();
     const auto c0 = Clock::now();
     std::memcpy(to_.data(), from_.data(), from_.size());
@@ -81,15 +90,24 @@ class PairedTimer {
     state.ResumeTiming();
     bestRule_ = std::min(bestRule_, Ms(t1 - t0));
     bestCopy_ = std::min(bestCopy_, Ms(c1 - c0));
+    ruleCpu_.push_back(1000.0 * static_cast<double>(p1 - p0) / CLOCKS_PER_SEC);
   }
   double bestRuleMs() const { return bestRule_; }
   double bestCopyMs() const { return bestCopy_; }
+  // The median of the rule's processor time per iteration (the clock counts in microseconds).
+  double medianRuleCpuMs() {
+    if (ruleCpu_.empty()) return 0;
+    auto middle = ruleCpu_.begin() + static_cast<std::ptrdiff_t>(ruleCpu_.size() / 2);
+    std::nth_element(ruleCpu_.begin(), middle, ruleCpu_.end());
+    return *middle;
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
   static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
   std::vector<uint8_t> from_, to_;
   double bestRule_ = 1e300, bestCopy_ = 1e300;
+  std::vector<double> ruleCpu_;
 };
 
 void BM_Memcpy(benchmark::State& state) {
@@ -105,10 +123,28 @@ void BM_Memcpy(benchmark::State& state) {
 
 using DrawRule = std::function<void(CPicture&, int w, int h)>;
 
+// Makes the blitters use the row set of a benchmark argument for the benchmark's lifetime.
+class RowSetChoice {
+ public:
+  explicit RowSetChoice(benchmark::State& state, int64_t argument) : set_(static_cast<RowKernelSet>(argument)) {
+    ok_ = SelectRowKernels(set_);
+    if (!ok_) state.SkipWithError((std::string("this processor has no ") + RowKernelSetName(set_)).c_str());
+  }
+  ~RowSetChoice() { SelectRowKernels(BestRowKernelSet()); }
+  bool ok() const { return ok_; }
+  std::string Label() const { return std::string(RowKernelSetName(set_)) + " rows"; }
+
+ private:
+  RowKernelSet set_;
+  bool ok_ = false;
+};
+
 // Draws the whole screen with one rule per iteration; "vs_memcpy" compares its pixel rate with
 // memcpy of the screen's bytes timed in the same run.
 void RunRule(benchmark::State& state, bool withMask, MaskShape shape, int pictureScale, const DrawRule& draw) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const RowSetChoice rows(state, state.range(2));
+  if (!rows.ok()) return;
   if (!InitGraphics(w, h)) {
     state.SkipWithError("InitGraphics failed");
     return;
@@ -126,7 +162,7 @@ void RunRule(benchmark::State& state, bool withMask, MaskShape shape, int pictur
     state.counters["best_ms"] = timer.bestRuleMs();
     state.counters["memcpy_best_ms"] = timer.bestCopyMs();
     state.counters["vs_memcpy"] = timer.bestCopyMs() / timer.bestRuleMs();
-    state.SetLabel(HasVectorRowKernels() ? "vector rows" : "plain rows");
+    state.SetLabel(rows.Label());
   }
   ShutdownGraphics();
 }
@@ -172,6 +208,8 @@ void BM_StretchMaskMirroredAt70(benchmark::State& state) {
 
 void BM_SixteenMaskedLayers(benchmark::State& state) {
   constexpr int kW = 1920, kH = 1080, kLayers = 16;
+  const RowSetChoice rows(state, state.range(1));
+  if (!rows.ok()) return;
   if (!InitGraphics(kW, kH)) {
     state.SkipWithError("InitGraphics failed");
     return;
@@ -207,29 +245,38 @@ void BM_SixteenMaskedLayers(benchmark::State& state) {
       });
     }
     state.counters["frame_best_ms"] = timer.bestRuleMs();
+    state.counters["frame_cpu_median_ms"] = timer.medianRuleCpuMs();
     state.counters["memcpy16_best_ms"] = 16 * timer.bestCopyMs();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kLayers * kW * kH * 4);
-    state.SetLabel(loaded ? "sprite masks, loaded valid rectangles"
-                          : (shape == MaskShape::kSprite ? "sprite masks" : "partial masks"));
+    state.SetLabel(rows.Label() + (loaded ? ", sprite masks, loaded valid rectangles"
+                                          : (shape == MaskShape::kSprite ? ", sprite masks" : ", partial masks")));
   }
   ShutdownGraphics();
 }
 
-#define QVX_SCREEN_SIZES ->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_Memcpy) QVX_SCREEN_SIZES;
-BENCHMARK(BM_Opaque) QVX_SCREEN_SIZES;
-BENCHMARK(BM_ColorKey) QVX_SCREEN_SIZES;
-BENCHMARK(BM_MaskSprite) QVX_SCREEN_SIZES;
-BENCHMARK(BM_MaskPartial) QVX_SCREEN_SIZES;
-BENCHMARK(BM_Translucent) QVX_SCREEN_SIZES;
-BENCHMARK(BM_TranslucentKey) QVX_SCREEN_SIZES;
-BENCHMARK(BM_TranslucentMaskSprite) QVX_SCREEN_SIZES;
-BENCHMARK(BM_Additive) QVX_SCREEN_SIZES;
-BENCHMARK(BM_StretchOpaque) QVX_SCREEN_SIZES;
-BENCHMARK(BM_StretchMaskSprite) QVX_SCREEN_SIZES;
-BENCHMARK(BM_StretchMaskMirroredAt70) QVX_SCREEN_SIZES;
-#undef QVX_SCREEN_SIZES
-BENCHMARK(BM_SixteenMaskedLayers)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Screen sizes, each with the SSE2 and the AVX2 rows (a set the processor lacks is reported skipped).
+void ScreenSizesAndRowSets(benchmark::internal::Benchmark* b) {
+  for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+    for (RowKernelSet set : {RowKernelSet::kSse2, RowKernelSet::kAvx2}) b->Args({w, h, static_cast<int64_t>(set)});
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Memcpy)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Opaque)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_ColorKey)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_MaskSprite)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_MaskPartial)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_Translucent)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_TranslucentKey)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_TranslucentMaskSprite)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_Additive)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_StretchOpaque)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_StretchMaskSprite)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_StretchMaskMirroredAt70)->Apply(ScreenSizesAndRowSets);
+BENCHMARK(BM_SixteenMaskedLayers)
+    ->ArgsProduct({{0, 1, 2}, {static_cast<int64_t>(RowKernelSet::kSse2), static_cast<int64_t>(RowKernelSet::kAvx2)}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qvx

@@ -1,7 +1,8 @@
 // Row loops shared by the blitters: each walks one row of n pixels with one pixel rule. Every rule
-// has a plain reference loop and, where the machine has SSE2, a vector loop that must give the same
-// bytes (the tests compare the two over random rows). The blitters call FastRowKernels(); the plain
-// set stays as the reference.
+// has a plain reference loop and vector loops that must give the same bytes (the tests compare each
+// set with the reference over random rows): SSE2 on every x86-64, AVX2 where the processor has it.
+// The blitters call FastRowKernels(), which is the best set the processor runs; the plain set stays
+// as the reference.
 #pragma once
 
 #include <cstdint>
@@ -45,9 +46,27 @@ struct BlitRowKernels {
   RowKernel fade;
 };
 
+// The sets of row loops, slowest first.
+enum class RowKernelSet { kPlain, kSse2, kAvx2 };
+inline constexpr RowKernelSet kRowKernelSets[] = {RowKernelSet::kPlain, RowKernelSet::kSse2, RowKernelSet::kAvx2};
+const char* RowKernelSetName(RowKernelSet set);  // "plain", "sse2", "avx2"
+
 const BlitRowKernels& PlainRowKernels();
-// The vector loops where the build has them (SSE2), else the plain ones.
+// The SSE2 loops; null when the build is not for a processor with SSE2.
+const BlitRowKernels* Sse2RowKernels();
+// The AVX2 loops; null when the build has none or the processor (or the system) cannot run them.
+const BlitRowKernels* Avx2RowKernels();
+// A set's loops, or null when they cannot run here.
+const BlitRowKernels* RowKernelsOf(RowKernelSet set);
+
+// The loops the blitters use: the best set the processor runs, unless SelectRowKernels chose another.
 const BlitRowKernels& FastRowKernels();
+RowKernelSet ActiveRowKernelSet();
+// Makes FastRowKernels() the given set (benchmarks and tests compare the sets through the blitters);
+// false, and nothing changes, when the set cannot run here.
+bool SelectRowKernels(RowKernelSet set);
+// The best set the processor runs.
+RowKernelSet BestRowKernelSet();
 // True when FastRowKernels() are vector loops.
 bool HasVectorRowKernels();
 

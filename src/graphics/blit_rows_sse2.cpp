@@ -1,7 +1,7 @@
 // The vector row loops: four pixels per step, each colour byte widened to a 16-bit lane, multiplied,
 // shifted and packed back with unsigned saturation, as the reference loops do one byte at a time.
-// The last one to three pixels of a row go through the reference loop. Without SSE2 the fast set
-// is the plain one.
+// The last one to three pixels of a row go through the reference loop. A build for a processor
+// without SSE2 has no such set.
 #include <cstring>
 
 #include "graphics/blit_rows.h"
@@ -280,17 +280,15 @@ void FadeRow(const RowArgs& a) {
 
 }  // namespace
 
-const BlitRowKernels& FastRowKernels() {
+const BlitRowKernels* Sse2RowKernels() {
   static const BlitRowKernels kernels{OpaqueRow,    ColorKeyRow, MaskRow,     TransRow, TransKeyRow,
                                       TransMaskRow, AddRow,      WeightedRow, FadeRow};
-  return kernels;
+  return &kernels;
 }
-bool HasVectorRowKernels() { return true; }
 
 #else
 
-const BlitRowKernels& FastRowKernels() { return PlainRowKernels(); }
-bool HasVectorRowKernels() { return false; }
+const BlitRowKernels* Sse2RowKernels() { return nullptr; }
 
 #endif
 

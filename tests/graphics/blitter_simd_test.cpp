@@ -1,10 +1,12 @@
-// The vector row loops give the same bytes as the reference loops: every rule, random rows of
-// widths 1..67 at unaligned starts, masks and keys that hit the fast paths (all 0, all 255) and
-// the general one, every weight from 0 to 256. Pixels outside the row must stay as they were.
+// The vector row loops give the same bytes as the reference loops: every set the processor runs
+// (SSE2, AVX2), every rule, random rows of widths 1..67 at unaligned starts, masks and keys that hit
+// the fast paths (all 0, all 255) and the general one, every weight from 0 to 256. Pixels outside
+// the row must stay as they were.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/blit_rows.h"
@@ -52,10 +54,17 @@ uint16_t Weight(std::mt19937& rng) {
   return static_cast<uint16_t>(rng() % 256);
 }
 
-TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
-  if (!HasVectorRowKernels()) GTEST_SKIP() << "this build has no vector row loops";
+// The vector sets, each run only where the processor has it.
+class VectorRowsTest : public ::testing::TestWithParam<RowKernelSet> {};
+
+TEST_P(VectorRowsTest, EqualTheReferenceRows) {
+  const BlitRowKernels* vector = RowKernelsOf(GetParam());
+  if (vector == nullptr) {
+    GTEST_SKIP() << "the " << RowKernelSetName(GetParam()) << " rows are not run: this build or this processor has no "
+                 << RowKernelSetName(GetParam());
+  }
   const BlitRowKernels& plain = PlainRowKernels();
-  const BlitRowKernels& fast = FastRowKernels();
+  const BlitRowKernels& fast = *vector;
   std::mt19937 rng(20261215);
   constexpr int kGuard = 5;
   const uint32_t es[] = {0, 1, 127, 128, 129, 200, 255, 256};
@@ -69,7 +78,7 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
           std::vector<uint8_t> mask(total);
           std::vector<uint16_t> weights(total);
           const uint32_t key = rng();
-          const int runLength = 1 + static_cast<int>(rng() % 24);  // long runs fill whole blocks of 16
+          const int runLength = 1 + static_cast<int>(rng() % 40);  // long runs fill whole blocks of 32
           for (size_t i = 0; i < total; ++i) {
             src[i] = rng() % 5 == 0 ? key : static_cast<uint32_t>(rng());
             // Some extreme colours so that saturation and the 0/255 ends are reached.
@@ -114,9 +123,13 @@ TEST(BlitterSimd, FastRowsEqualTheReferenceRows) {
   }
 }
 
-// The reference rows themselves, on the values the rules are known by.
-TEST(BlitterSimd, ReferenceRowsKeepTheirWorkedValues) {
-  const BlitRowKernels& kernels = FastRowKernels();
+INSTANTIATE_TEST_SUITE_P(BlitterSimd, VectorRowsTest, ::testing::Values(RowKernelSet::kSse2, RowKernelSet::kAvx2),
+                         [](const ::testing::TestParamInfo<RowKernelSet>& info) {
+                           return std::string(RowKernelSetName(info.param));
+                         });
+
+// Every set the processor runs, the reference among them, on the values the rules are known by.
+TEST(BlitterSimd, RowsKeepTheirWorkedValues) {
   struct Case {
     const char* name;
     RowKernel BlitRowKernels::*kernel;
@@ -140,26 +153,60 @@ TEST(BlitterSimd, ReferenceRowsKeepTheirWorkedValues) {
       {"weighted skip", &BlitRowKernels::weighted, 0x12345678, 0xABCDEF01, 0, kWeightSkip, 0, 0xABCDEF01},
       {"fade 128 of white and 128 of black", &BlitRowKernels::fade, 0xFFFFFFFF, 0, 0, 0, 128, 0x7F7F7F7F},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // Eight equal pixels: the vector body and the reference tail both take part.
-    std::vector<uint32_t> src(9, c.src), dst(9, c.dst);
-    std::vector<uint8_t> mask(9, c.mask);
-    std::vector<uint16_t> weights(9, c.weight);
-    RowArgs a;
-    a.dst = dst.data();
-    a.src = src.data();
-    a.mask = mask.data();
-    a.weights = weights.data();
-    a.n = 9;
-    a.e = c.e;
-    a.key = 0x01020304;
-    std::vector<uint32_t> second(9, 0);
-    a.src2 = second.data();
-    a.e2 = 256 - c.e;
-    (kernels.*(c.kernel))(a);
-    for (uint32_t v : dst) EXPECT_EQ(v, c.expected) << std::hex << v;
+  for (RowKernelSet set : kRowKernelSets) {
+    const BlitRowKernels* kernels = RowKernelsOf(set);
+    if (kernels == nullptr) continue;
+    SCOPED_TRACE(RowKernelSetName(set));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // Forty-five equal pixels: a block of 32, blocks of 8 and 4 and a one-pixel tail all take part.
+      constexpr int kPixels = 45;
+      std::vector<uint32_t> src(kPixels, c.src), dst(kPixels, c.dst);
+      std::vector<uint8_t> mask(kPixels, c.mask);
+      std::vector<uint16_t> weights(kPixels, c.weight);
+      RowArgs a;
+      a.dst = dst.data();
+      a.src = src.data();
+      a.mask = mask.data();
+      a.weights = weights.data();
+      a.n = kPixels;
+      a.e = c.e;
+      a.key = 0x01020304;
+      std::vector<uint32_t> second(kPixels, 0);
+      a.src2 = second.data();
+      a.e2 = 256 - c.e;
+      (kernels->*(c.kernel))(a);
+      for (uint32_t v : dst) EXPECT_EQ(v, c.expected) << std::hex << v;
+    }
   }
+}
+
+// The blitters take the best set the processor runs; a benchmark may choose another set, never one
+// that cannot run here.
+TEST(BlitterSimd, TheChosenSetIsTheOneTheBlittersUse) {
+  const RowKernelSet best = BestRowKernelSet();
+  ASSERT_NE(RowKernelsOf(best), nullptr);
+  EXPECT_EQ(&FastRowKernels(), RowKernelsOf(best));
+  for (RowKernelSet set : kRowKernelSets) {
+    if (set > best) {
+      EXPECT_EQ(RowKernelsOf(set), nullptr) << RowKernelSetName(set) << " runs but is not the best";
+    }
+  }
+  for (RowKernelSet set : kRowKernelSets) {
+    SCOPED_TRACE(RowKernelSetName(set));
+    const RowKernelSet before = ActiveRowKernelSet();
+    if (RowKernelsOf(set) == nullptr) {
+      EXPECT_FALSE(SelectRowKernels(set));
+      EXPECT_EQ(ActiveRowKernelSet(), before);
+      continue;
+    }
+    ASSERT_TRUE(SelectRowKernels(set));
+    EXPECT_EQ(ActiveRowKernelSet(), set);
+    EXPECT_EQ(&FastRowKernels(), RowKernelsOf(set));
+    EXPECT_EQ(HasVectorRowKernels(), set != RowKernelSet::kPlain);
+  }
+  ASSERT_TRUE(SelectRowKernels(best));
+  EXPECT_EQ(&FastRowKernels(), RowKernelsOf(best));
 }
 
 // The scaling blitter's gathered vector path against its one-pixel-at-a-time reference, on random
