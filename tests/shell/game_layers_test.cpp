@@ -113,6 +113,27 @@ TEST_F(GameLayersTest, PictureRectangleAndEffectCommands) {
   EXPECT_FALSE(layers->GetLayer(8).Active());
 }
 
+TEST_F(GameLayersTest, EveryFrameStepTellsTheLayersItsFrameCount) {
+  // Frames that run late stand for more than one frame; the flag value is the count the layers
+  // advance by, set anew on every frame step.
+  folder_.WriteList("init/game.xtx", "frameTime 50\nmaxSkipFrame 4\n");
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  ASSERT_NE(layers, nullptr);
+  Command(*game, kSetEffect, {7, 54, 100000, 1, 2, 3});
+  bool sawMoreThanOne = false;
+  for (uint32_t elapsed : {50u, 50u, 400u, 400u, 400u, 400u, 50u, 50u, 50u, 50u}) {
+    layers->SetFlagValue(-99);
+    const int32_t before = layers->GetLayer(7).Counter();
+    game->FrameStep(elapsed);
+    const int32_t advanced = layers->GetLayer(7).Counter() - before;
+    EXPECT_EQ(layers->GetFlagValue(), advanced) << "elapsed " << elapsed;
+    EXPECT_GE(layers->GetFlagValue(), 1);
+    sawMoreThanOne |= advanced > 1;
+  }
+  EXPECT_TRUE(sawMoreThanOne);
+}
+
 TEST_F(GameLayersTest, PreloadLeavesTheRectanglesAndAMissingPictureTheLayer) {
   auto game = StartGame();
   EffectSystem* layers = game->GetEffectSystem();
