@@ -12,6 +12,7 @@
 #include "persist/system_file.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
+#include "shell/headless_session.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -132,6 +133,19 @@ TEST_F(GameLayersTest, EveryFrameStepTellsTheLayersItsFrameCount) {
     sawMoreThanOne |= advanced > 1;
   }
   EXPECT_TRUE(sawMoreThanOne);
+}
+
+TEST_F(GameLayersTest, StateDumpWritesAnyPictureNameAsValidJson) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  ASSERT_NE(layers, nullptr);
+  layers->SetLayerName(3, "a\"b\\c\x01\xe9");
+  Command(*game, kSetEffect, {3, 54, 40, 1, 2, 3});
+  const std::string json = HeadlessSession::DescribeState(*game);
+  EXPECT_NE(json.find(R"({"layer": 3, "active": 1, "picture": "a\"b\\c\u0001\u00e9", "effect": 54, "counter": 0, )"
+                      R"("total": 40})"),
+            std::string::npos)
+      << json;
 }
 
 TEST_F(GameLayersTest, PreloadLeavesTheRectanglesAndAMissingPictureTheLayer) {
