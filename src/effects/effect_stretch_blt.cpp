@@ -8,10 +8,6 @@
 #include "graphics/picture.h"
 #include "graphics/screen.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace qvx {
 namespace {
 
@@ -73,45 +69,6 @@ void StretchBltMaskRowPlain(const StretchBltMaskRow& row) {
     row.dst[x] = weight >= kFullOpacity ? row.source[column] : StretchBltBlend(row.source[column], row.dst[x], weight);
   }
 }
-
-#ifdef __SSE2__
-void StretchBltMaskRowVector(const StretchBltMaskRow& row) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(256);
-  int x = 0;
-  for (; x + 4 <= row.count; x += 4) {
-    // Four source pixels and their weights gathered; a column outside the picture weighs 0.
-    uint32_t s[4];
-    int16_t w[4];
-    for (int i = 0; i < 4; ++i) {
-      const int column = row.columns[x + i];
-      s[i] = column < 0 ? 0 : row.source[column];
-      w[i] = column < 0 ? 0 : static_cast<int16_t>(row.weights[row.mask[column]]);
-    }
-    if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
-    const __m128i source =
-        _mm_set_epi32(static_cast<int>(s[3]), static_cast<int>(s[2]), static_cast<int>(s[1]), static_cast<int>(s[0]));
-    const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.dst + x));
-    const __m128i weightLow = _mm_set_epi16(w[1], w[1], w[1], w[1], w[0], w[0], w[0], w[0]);
-    const __m128i weightHigh = _mm_set_epi16(w[3], w[3], w[3], w[3], w[2], w[2], w[2], w[2]);
-    // (S w + D (256 - w)) >> 8 per byte: each sum is at most 255 x 256, held by the unsigned lanes.
-    const auto blend = [&](__m128i sLanes, __m128i dLanes, __m128i weight) {
-      return _mm_srli_epi16(
-          _mm_add_epi16(_mm_mullo_epi16(sLanes, weight), _mm_mullo_epi16(dLanes, _mm_sub_epi16(full, weight))), 8);
-    };
-    const __m128i low = blend(_mm_unpacklo_epi8(source, zero), _mm_unpacklo_epi8(screen, zero), weightLow);
-    const __m128i high = blend(_mm_unpackhi_epi8(source, zero), _mm_unpackhi_epi8(screen, zero), weightHigh);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row.dst + x), _mm_packus_epi16(low, high));
-  }
-  StretchBltMaskRow rest = row;
-  rest.columns += x;
-  rest.dst += x;
-  rest.count -= x;
-  StretchBltMaskRowPlain(rest);
-}
-#else
-void StretchBltMaskRowVector(const StretchBltMaskRow& row) { StretchBltMaskRowPlain(row); }
-#endif
 
 void CEffectStretchBlt::Draw(EffectLayer& layer, int index) {
   if (system_ == nullptr || !layer.HasPicture()) return;
@@ -185,7 +142,7 @@ void CEffectStretchBlt::Draw(EffectLayer& layer, int index) {
         break;
       case Mode::kMask:
       case Mode::kMaskWithOpacity:
-        StretchBltMaskRowVector({from, fromMask, cols, weights_.data(), to, count});
+        StretchBltMaskRowPlain({from, fromMask, cols, weights_.data(), to, count});
         break;
     }
   }

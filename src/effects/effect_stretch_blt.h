@@ -43,9 +43,9 @@ constexpr uint32_t StretchBltBlend(uint32_t source, uint32_t screen, uint32_t we
 
 // One destination row of the masked modes: `count` pixels, each taking source pixel
 // source[columns[x]] with mask byte mask[columns[x]] (a column of -1 leaves the pixel) weighted by
-// weights[mask byte] (StretchBltWeight at this frame's opacity). The plain row is the reference;
-// the vector row (SSE2, four pixels a step) gives the same bytes, and is the plain row where the
-// build has no SSE2.
+// weights[mask byte] (StretchBltWeight at this frame's opacity): weight 0 leaves the pixel, 256
+// copies the source, others blend. Plain C++: an SSE2 row measured no faster, the gather of source
+// pixels and mask bytes by column dominating.
 struct StretchBltMaskRow {
   const uint32_t* source = nullptr;
   const uint8_t* mask = nullptr;
@@ -55,6 +55,5 @@ struct StretchBltMaskRow {
   int count = 0;
 };
 void StretchBltMaskRowPlain(const StretchBltMaskRow& row);
-void StretchBltMaskRowVector(const StretchBltMaskRow& row);
 
 }  // namespace qvx

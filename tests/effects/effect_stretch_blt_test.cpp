@@ -183,9 +183,10 @@ TEST_F(StretchBltTest, MaskWithOpacityLiesBetweenTheScreenAndTheMask) {
   EXPECT_TRUE(strictlyBetween);
 }
 
-TEST(StretchBltRows, VectorRowGivesThePlainRowsBytes) {
+TEST(StretchBltRows, RowBlendsEveryByteByItsWeight) {
   // Random source and screen pixels (the unused top byte as well), mask bytes and columns (some
-  // outside the picture), every opacity's weights, and row lengths that leave every tail.
+  // outside the picture), every opacity's weights; each byte checked against
+  // (S x w + D x (256 - w)) >> 8 taken byte by byte.
   std::mt19937 rng(23);
   for (uint32_t opacity : {0u, 1u, 77u, 128u, 200u, 255u, 256u}) {
     std::array<uint16_t, 256> weights{};
@@ -201,12 +202,23 @@ TEST(StretchBltRows, VectorRowGivesThePlainRowsBytes) {
       const int count = static_cast<int>(rng() % 40);
       std::vector<int> columns(static_cast<size_t>(count));
       for (int& c : columns) c = rng() % 5 == 0 ? -1 : static_cast<int>(rng() % kSourceWidth);
-      std::vector<uint32_t> plain(static_cast<size_t>(count));
-      for (uint32_t& p : plain) p = rng();
-      std::vector<uint32_t> vector = plain;
-      StretchBltMaskRowPlain({source.data(), mask.data(), columns.data(), weights.data(), plain.data(), count});
-      StretchBltMaskRowVector({source.data(), mask.data(), columns.data(), weights.data(), vector.data(), count});
-      ASSERT_EQ(plain, vector) << "opacity " << opacity << " count " << count;
+      std::vector<uint32_t> row(static_cast<size_t>(count));
+      for (uint32_t& p : row) p = rng();
+      const std::vector<uint32_t> before = row;
+      StretchBltMaskRowPlain({source.data(), mask.data(), columns.data(), weights.data(), row.data(), count});
+      for (size_t x = 0; x < row.size(); ++x) {
+        uint32_t expected = before[x];
+        if (columns[x] >= 0) {
+          const uint32_t s = source[static_cast<size_t>(columns[x])];
+          const uint32_t w = weights[mask[static_cast<size_t>(columns[x])]];
+          expected = 0;
+          for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t byte = (((s >> shift) & 0xFF) * w + ((before[x] >> shift) & 0xFF) * (256 - w)) >> 8;
+            expected |= byte << shift;
+          }
+        }
+        ASSERT_EQ(row[x], expected) << "opacity " << opacity << " at " << x;
+      }
     }
   }
 }
