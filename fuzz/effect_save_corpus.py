@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the effect save fuzz target into fuzz/corpus/effect_save/.
 
-Run from anywhere: python3 fuzz/effect_save_corpus.py. Each seed is an "EFFECT" section (16 layer
-records of 256 little-endian int32 words) followed by an "EFFECTFILENAME" section (16 cells of 256
-bytes): an empty scene, a scene running the registered effects, records holding extreme values, and
-name cells without terminators.
+Run from anywhere: python3 fuzz/effect_save_corpus.py [BUILD_DIR] (default: build-dev beside this
+folder). Each seed is an "EFFECT" section (16 layer records of 256 little-endian int32 words) followed
+by an "EFFECTFILENAME" section (16 cells of 256 bytes): an empty scene, a scene running a few
+effects, records holding extreme values, name cells without terminators, and one record of every
+effect of the catalogue, started with its defaults and snapshotted by the engine itself (the
+BUILD_DIR/fuzz/effect_save_records program writes them; build it first), 16 effects a seed.
 """
 import os
 import struct
+import subprocess
+import sys
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
 ACTIVE, PICTURE, EFFECT, SOURCE, DEST, SECOND, START, SECOND_END, END, COUNTER, TOTAL, P1, OPAQUE = (
@@ -64,8 +68,36 @@ def extremes():
     return b"".join(records)
 
 
+RECORD_BYTES = 1024
+
+
+def started_records(build_dir):
+    """(effect id, record) for every effect of the catalogue; record k belongs to layer k mod 16."""
+    program = os.path.join(build_dir, "fuzz", "effect_save_records")
+    if not os.path.exists(program):
+        sys.exit("%s is missing: build the target effect_save_records first" % program)
+    out = subprocess.run([program], check=True, stdout=subprocess.PIPE).stdout
+    step = 4 + RECORD_BYTES
+    if len(out) % step != 0:
+        sys.exit("effect_save_records wrote %d bytes, not whole records" % len(out))
+    return [(struct.unpack_from("<i", out, at)[0], out[at + 4:at + step]) for at in range(0, len(out), step)]
+
+
+def catalogue_seeds(records):
+    """Seeds of 16 layers each: layer i holds the record started on layer i, the others are reset."""
+    seeds = {}
+    for first in range(0, len(records), 16):
+        group = records[first:first + 16]
+        section = b"".join(group[i][1] if i < len(group) else layer(reset(i)) for i in range(16))
+        ids = "_".join(str(effect) for effect, _ in group[:1] + group[-1:])
+        seeds["catalogue_%s.bin" % ids] = section + names([])
+    return seeds
+
+
 def main():
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "effect_save")
+    here = os.path.dirname(os.path.abspath(__file__))
+    build_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build-dev")
+    folder = os.path.join(here, "corpus", "effect_save")
     os.makedirs(folder, exist_ok=True)
     empty = b"".join(layer(reset(i)) for i in range(16))
     seeds = {
@@ -75,6 +107,7 @@ def main():
         "short.bin": scene()[:5000],
         "names_only_damaged.bin": empty + bytes(range(256)) * 16,
     }
+    seeds.update(catalogue_seeds(started_records(build_dir)))
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)

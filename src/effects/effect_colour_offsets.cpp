@@ -7,18 +7,6 @@
 
 namespace qvx {
 
-int CEffectLight::Start(EffectLayer& layer, int count, const int32_t* params, int) {
-  EffectParameters p(count, params, 6);
-  p.Default(1, 20);
-  p.Default(2, 64);
-  p.Default(3, p[2]);
-  p.Default(4, p[3]);
-  p.Default(5, 0);
-  p.Default(6, 0);
-  StoreStart(layer, p, kId);
-  return 1;
-}
-
 void CEffectLight::Draw(EffectLayer& layer, int) {
   const int period = layer.Param(6), mode = layer.Param(5);
   // The light only adds: amounts below 0 add nothing, above 255 saturate every byte.
@@ -26,22 +14,6 @@ void CEffectLight::Draw(EffectLayer& layer, int) {
   const int g = std::clamp(Progress(layer, 0, layer.Param(3), period, mode), 0, 255);
   const int b = std::clamp(Progress(layer, 0, layer.Param(4), period, mode), 0, 255);
   AddSubScreen(r, g, b);
-}
-
-int CEffectColorAddSub::Start(EffectLayer& layer, int count, const int32_t* params, int) {
-  EffectParameters p(count, params, 10);
-  p.Default(1, 20);
-  p.Default(2, 0);
-  p.Default(3, p[2]);
-  p.Default(4, p[3]);
-  p.Default(5, p[2]);
-  p.Default(6, p[3]);
-  p.Default(7, p[4]);
-  p.Default(8, 1);
-  p.Default(9, 0);
-  p.Default(10, 0);
-  StoreStart(layer, p, kId);
-  return 1;
 }
 
 void CEffectColorAddSub::Draw(EffectLayer& layer, int index) {
@@ -55,7 +27,5 @@ void CEffectColorAddSub::Draw(EffectLayer& layer, int index) {
   picture->ColorAddPut(a.dstX, a.dstY, a.srcX, a.srcY, a.w, a.h, layer.Param(8) != 0, std::clamp(r, -255, 255),
                        std::clamp(g, -255, 255), std::clamp(b, -255, 255));
 }
-
-int CEffectColorAddSub::DrawsPicture(EffectLayer&, int) { return 0; }
 
 }  // namespace qvx

@@ -7,17 +7,6 @@
 
 namespace qvx {
 
-int CEffectPut::Start(EffectLayer& layer, int count, const int32_t* params, int) {
-  EffectParameters p(count, params, 16);
-  p.Default(1, 20);
-  p.Default(2, 0);
-  p.Default(3, p[2]);
-  p.Default(4, p[3]);
-  p.Default(5, 0);
-  StoreStart(layer, p, kId);
-  return 1;
-}
-
 void CEffectPut::Draw(EffectLayer& layer, int index) {
   if (system_ == nullptr) return;
   if (layer.Counter() == 0 && layer.Param(5) == 0) {
@@ -39,6 +28,9 @@ void CEffectPut::Draw(EffectLayer& layer, int index) {
   }
 }
 
-int CEffectPut::DrawsPicture(EffectLayer&, int) { return 0; }
+void CEffectGet::Draw(EffectLayer&, int) {
+  if (system_ == nullptr) return;
+  if (CPicture* saved = system_->GetSavedScreen(); saved != nullptr) saved->CaptureScreen();
+}
 
 }  // namespace qvx

@@ -250,7 +250,6 @@ void EffectSystem::DrawLayers(int pass, int onlyVisible) {
     }
     if (!covered) FillScreen(0);
   }
-  const bool full = IsFullRedraw();
   for (int i = first; i <= last; ++i) {
     EffectLayer& layer = layers_[static_cast<size_t>(i)];
     if (onlyVisible == 1 && visible_[static_cast<size_t>(i)] == 0) continue;
@@ -258,13 +257,7 @@ void EffectSystem::DrawLayers(int pass, int onlyVisible) {
     CCommonEffect* effect = EffectOf(layer);
     if (effect == nullptr) continue;
     if (layer.HasPicture() && effect->DrawsPicture(layer, i) != 0) {
-      CPicture& picture = *pictures_[static_cast<size_t>(i)];
-      const LayerRect dst = layer.Rect(layer_rect::kDestination), src = layer.Rect(layer_rect::kSource);
-      LayerDrawArea area;
-      if (!picture.IsEmpty() && ClipLayerArea(picture, dst.x, dst.y, src.x, src.y, dst.w, dst.h, &area)) {
-        picture.Put(area.dstX, area.dstY, area.srcX, area.srcY, area.w, area.h, !IsOpaqueLayer(i));
-        if (!full) AddDirtyRect(area.dstX, area.dstY, area.w, area.h);
-      }
+      PutLayerPicture(*pictures_[static_cast<size_t>(i)], layer, i);
     }
     effect->Draw(layer, i);
   }

@@ -1,12 +1,41 @@
-// The effect table: every effect class and the id scripts select it by, in one list. Ids not listed
-// here stay empty (SetLayerEffect refuses them and the drawing pass skips their layers).
+// The effect table: every effect class registered under the id scripts select it by (the id lives on
+// each class, its start and finish on its catalogue row). Ids not listed here stay empty: SetLayerEffect
+// refuses them and the drawing pass skips their layers.
+#include "effects/effect_ambient.h"
+#include "effects/effect_bands.h"
+#include "effects/effect_blurs.h"
+#include "effects/effect_cels.h"
+#include "effects/effect_change.h"
 #include "effects/effect_colour_offsets.h"
+#include "effects/effect_colour_treatments.h"
 #include "effects/effect_fades.h"
+#include "effects/effect_fills.h"
+#include "effects/effect_film.h"
+#include "effects/effect_flashes.h"
+#include "effects/effect_flicker.h"
 #include "effects/effect_idle.h"
+#include "effects/effect_mask_transitions.h"
+#include "effects/effect_mask_wipe.h"
+#include "effects/effect_mosaic.h"
+#include "effects/effect_motion.h"
 #include "effects/effect_move.h"
+#include "effects/effect_once.h"
+#include "effects/effect_particles.h"
+#include "effects/effect_picture_passes.h"
+#include "effects/effect_reflections.h"
 #include "effects/effect_saved_screen.h"
+#include "effects/effect_screen_passes.h"
+#include "effects/effect_scroll.h"
+#include "effects/effect_shakes.h"
+#include "effects/effect_shapes.h"
+#include "effects/effect_sprites.h"
+#include "effects/effect_stretch_blt.h"
 #include "effects/effect_system.h"
 #include "effects/effect_trans.h"
+#include "effects/effect_transforms.h"
+#include "effects/effect_waves.h"
+#include "effects/effect_wipes.h"
+#include "effects/effect_zoom.h"
 
 namespace qvx {
 namespace {
@@ -16,13 +45,106 @@ constexpr EffectTableEntry kEffectTable[] = {
     {CEffectMae::kId, MakeEffect<CEffectMae>},
     {CEffectPut::kId, MakeEffect<CEffectPut>},
     {CEffectTrans::kId, MakeEffect<CEffectTrans>},
+    {CEffectCTrans::kId, MakeEffect<CEffectCTrans>},
     {CEffectFadein::kId, MakeEffect<CEffectFadein>},
     {CEffectFadeout::kId, MakeEffect<CEffectFadeout>},
+    {CEffectFlower::kId, MakeEffect<CEffectFlower>},
+    {CEffectRain::kId, MakeEffect<CEffectRain>},
+    {CEffectSnow::kId, MakeEffect<CEffectSnow>},
+    {CEffectSan::kId, MakeEffect<CEffectSan>},
+    {CEffectFlash::kId, MakeEffect<CEffectFlash>},
+    {CEffectShake::kId, MakeEffect<CEffectShake>},
+    {CEffectAnime::kId, MakeEffect<CEffectAnime>},
     {CEffectLight::kId, MakeEffect<CEffectLight>},
+    {CEffectKagerou::kId, MakeEffect<CEffectKagerou>},
+    {CEffectRaster::kId, MakeEffect<CEffectRaster>},
+    {CEffectWater::kId, MakeEffect<CEffectWater>},
+    {CEffectRemember::kId, MakeEffect<CEffectRemember>},
+    {CEffectKe::kId, MakeEffect<CEffectKe>},
+    {CEffectCircle::kId, MakeEffect<CEffectCircle>},
+    {CEffectSuna::kId, MakeEffect<CEffectSuna>},
+    {CEffectNega::kId, MakeEffect<CEffectNega>},
+    {CEffectMeltDown::kId, MakeEffect<CEffectMeltDown>},
+    {CEffectReleaf::kId, MakeEffect<CEffectReleaf>},
+    {CEffectStretch::kId, MakeEffect<CEffectStretch>},
+    {CEffectBGZoomIn::kId, MakeEffect<CEffectBGZoomIn>},
+    {CEffectScroll::kId, MakeEffect<CEffectScroll>},
+    {CEffectChange::kId, MakeEffect<CEffectChange>},
+    {CEffectKira::kId, MakeEffect<CEffectKira>},
+    {CEffectMozaic::kId, MakeEffect<CEffectMozaic>},
+    {CEffectBossDeath::kId, MakeEffect<CEffectBossDeath>},
+    {CEffectGradation::kId, MakeEffect<CEffectGradation>},
+    {CEffectTaiyo::kId, MakeEffect<CEffectTaiyo>},
     {CEffectMove::kId, MakeEffect<CEffectMove>},
     {CEffectFill::kId, MakeEffect<CEffectFill>},
+    {CEffectOldFilm::kId, MakeEffect<CEffectOldFilm>},
+    {CEffectRain2::kId, MakeEffect<CEffectRain2>},
+    {CEffectSnow2::kId, MakeEffect<CEffectSnow2>},
+    {CEffectSimpleWipe::kId, MakeEffect<CEffectSimpleWipe>},
+    {CEffectMaskWipe::kId, MakeEffect<CEffectMaskWipe>},
+    {CEffectSpecialMove::kId, MakeEffect<CEffectSpecialMove>},
+    {CEffectBezierMove::kId, MakeEffect<CEffectBezierMove>},
+    {CEffectKomaAnime::kId, MakeEffect<CEffectKomaAnime>},
+    {CEffectTurn::kId, MakeEffect<CEffectTurn>},
+    {CEffectStretchBlt::kId, MakeEffect<CEffectStretchBlt>},
     {CEffectBuffer::kId, MakeEffect<CEffectBuffer>},
+    {CEffectPers::kId, MakeEffect<CEffectPers>},
+    {CEffectCurtain::kId, MakeEffect<CEffectCurtain>},
+    {CEffectHamon::kId, MakeEffect<CEffectHamon>},
+    {CEffectHanabira::kId, MakeEffect<CEffectHanabira>},
+    {CEffectHotaru::kId, MakeEffect<CEffectHotaru>},
+    {CEffectMeisai::kId, MakeEffect<CEffectMeisai>},
+    {CEffectGet::kId, MakeEffect<CEffectGet>},
+    {CEffectBura::kId, MakeEffect<CEffectBura>},
+    {CEffectOnce::kId, MakeEffect<CEffectOnce>},
+    {CEffectSlash::kId, MakeEffect<CEffectSlash>},
+    {CEffectBokashi::kId, MakeEffect<CEffectBokashi>},
+    {CEffectKomorebi::kId, MakeEffect<CEffectKomorebi>},
+    {CEffectFullAnime::kId, MakeEffect<CEffectFullAnime>},
+    {CEffectStaffRoll::kId, MakeEffect<CEffectStaffRoll>},
+    {CEffectHahen::kId, MakeEffect<CEffectHahen>},
+    {CEffectCloud::kId, MakeEffect<CEffectCloud>},
+    {CEffectBeach::kId, MakeEffect<CEffectBeach>},
+    {CEffectFusuma::kId, MakeEffect<CEffectFusuma>},
+    {CEffectSpeedLine::kId, MakeEffect<CEffectSpeedLine>},
+    {CEffectZantetsu::kId, MakeEffect<CEffectZantetsu>},
+    {CEffectGeoCircle::kId, MakeEffect<CEffectGeoCircle>},
+    {CEffectGeoPolygon::kId, MakeEffect<CEffectGeoPolygon>},
+    {CEffectGeoTorus::kId, MakeEffect<CEffectGeoTorus>},
+    {CEffectCharaFlash::kId, MakeEffect<CEffectCharaFlash>},
+    {CEffectWaterFall::kId, MakeEffect<CEffectWaterFall>},
+    {CEffectSoyosoyo::kId, MakeEffect<CEffectSoyosoyo>},
+    {CEffectGrassPlane::kId, MakeEffect<CEffectGrassPlane>},
+    {CEffectPoleScroll::kId, MakeEffect<CEffectPoleScroll>},
+    {CEffectWaterDrop::kId, MakeEffect<CEffectWaterDrop>},
+    {CEffectRainbow::kId, MakeEffect<CEffectRainbow>},
+    {CEffectBathWindow::kId, MakeEffect<CEffectBathWindow>},
+    {CEffectMePachiKuchiPaku::kId, MakeEffect<CEffectMePachiKuchiPaku>},
     {CEffectColorAddSub::kId, MakeEffect<CEffectColorAddSub>},
+    {CEffectHaikeiYure::kId, MakeEffect<CEffectHaikeiYure>},
+    {CEffectMoveMaskWipe::kId, MakeEffect<CEffectMoveMaskWipe>},
+    {CEffectRain4::kId, MakeEffect<CEffectRain4>},
+    {CEffectTarget1::kId, MakeEffect<CEffectTarget1>},
+    {CEffectKonoha::kId, MakeEffect<CEffectKonoha>},
+    {CEffectMovieWarp::kId, MakeEffect<CEffectMovieWarp>},
+    {CEffectNoise::kId, MakeEffect<CEffectNoise>},
+    {CEffectCharaRaster::kId, MakeEffect<CEffectCharaRaster>},
+    {CEffectHae::kId, MakeEffect<CEffectHae>},
+    {CEffectOldLamp::kId, MakeEffect<CEffectOldLamp>},
+    {CEffectCharaGhost::kId, MakeEffect<CEffectCharaGhost>},
+    {CEffectFish::kId, MakeEffect<CEffectFish>},
+    {CEffectCharaMetal::kId, MakeEffect<CEffectCharaMetal>},
+    {CEffectLupin::kId, MakeEffect<CEffectLupin>},
+    {CEffectGeoBox::kId, MakeEffect<CEffectGeoBox>},
+    {CEffectGeoCircleAdd::kId, MakeEffect<CEffectGeoCircleAdd>},
+    {CEffectGeoTorusAdd::kId, MakeEffect<CEffectGeoTorusAdd>},
+    {CEffectGeoPolygonAdd::kId, MakeEffect<CEffectGeoPolygonAdd>},
+    {CEffectGeoBoxAdd::kId, MakeEffect<CEffectGeoBoxAdd>},
+    {CEffectBSpline2::kId, MakeEffect<CEffectBSpline2>},
+    {CEffectColorBalance::kId, MakeEffect<CEffectColorBalance>},
+    {CEffectDualMask::kId, MakeEffect<CEffectDualMask>},
+    {CEffectClipZoomIn::kId, MakeEffect<CEffectClipZoomIn>},
+    {CEffectCharaMaskAppear::kId, MakeEffect<CEffectCharaMaskAppear>},
 };
 
 }  // namespace

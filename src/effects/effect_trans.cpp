@@ -6,14 +6,6 @@
 
 namespace qvx {
 
-int CEffectTrans::Start(EffectLayer& layer, int count, const int32_t* params, int) {
-  EffectParameters p(count, params, 2);
-  p.Default(1, 20);
-  p.Default(2, 50);
-  StoreStart(layer, p, kId);
-  return 1;
-}
-
 void CEffectTrans::Draw(EffectLayer& layer, int index) {
   CPicture* picture = nullptr;
   LayerDrawArea a;
@@ -26,7 +18,5 @@ void CEffectTrans::Draw(EffectLayer& layer, int index) {
     picture->TransPut(a.dstX, a.dstY, a.srcX, a.srcY, a.w, a.h, percent);
   }
 }
-
-int CEffectTrans::DrawsPicture(EffectLayer&, int) { return 0; }
 
 }  // namespace qvx

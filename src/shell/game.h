@@ -209,6 +209,7 @@ class CGame : public CGameCallBack,
   int GetLastFrameMs() const { return lastFrameMs_; }
   // The effect layers (null before Setup); the picture of a layer (index clamped) and its name.
   EffectSystem* GetEffectSystem() { return effects_.get(); }
+  const EffectSystem* GetEffectSystem() const { return effects_.get(); }
   CPicture* GetLayerPicture(int layer);
   std::string GetLayerPictureName(int layer) const;
   int GetHiddenLayerMask() const { return hiddenLayers_; }

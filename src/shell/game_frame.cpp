@@ -90,8 +90,10 @@ void CGame::BeginFrameTiming(int elapsed) {
   if (windowButtons_) windowButtons_->ClearRequests();
   playTimeMs_ += elapsed;
   catchUpTime_ = lateness_.Update(elapsed, frameTime_, maxSkipFrame_, false);
-  // The effect layers advance by the frames this step stands for (at least one).
+  // The effect layers advance by the frames this step stands for (at least one); they are told the
+  // count as their flag value, which the blinking cels read.
   layerFrames_ = std::max(1, GetSkipFrames(maxSkipFrame_));
+  if (effects_) effects_->SetFlagValue(layerFrames_);
 }
 
 void CGame::CalculateModes() {

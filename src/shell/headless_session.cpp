@@ -1,7 +1,9 @@
 #include "shell/headless_session.h"
 
 #include <charconv>
+#include <cstdio>
 
+#include "effects/effect_system.h"
 #include "graphics/png_file.h"
 #include "platform/file_io.h"
 #include "platform/headless/headless_window.h"
@@ -10,6 +12,44 @@
 #include "shell/game.h"
 
 namespace qvx {
+namespace {
+
+// A JSON string of `text`: quotes, backslashes and control bytes escaped, and every byte outside
+// ASCII written as \u00XX, one escape a byte, so any picture name gives valid JSON.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// One line a layer: its active flag, picture name, effect id, counter and total.
+std::string DescribeLayers(const CGame& game) {
+  const EffectSystem* effects = game.GetEffectSystem();
+  if (effects == nullptr) return "  \"layers\": [],\n";
+  std::string json = "  \"layers\": [\n";
+  for (int i = 0; i < kEffectLayerCount; ++i) {
+    const EffectLayer& layer = effects->GetLayer(i);
+    json += "    {\"layer\": " + std::to_string(i) + ", \"active\": " + std::to_string(layer[layer_word::kActive]) +
+            ", \"picture\": " + JsonString(game.GetLayerPictureName(i)) +
+            ", \"effect\": " + std::to_string(layer.EffectId()) + ", \"counter\": " + std::to_string(layer.Counter()) +
+            ", \"total\": " + std::to_string(layer.Total()) + "}" + (i + 1 < kEffectLayerCount ? ",\n" : "\n");
+  }
+  return json + "  ],\n";
+}
+
+}  // namespace
 
 bool ParseShotRequest(const std::string& text, ShotRequest* out) {
   size_t colon = text.find(':');
@@ -95,6 +135,7 @@ std::string HeadlessSession::DescribeState(const CGame& game) {
   const CMouseStatus* mouse = game.GetMouse();
   json += "  \"mouseX\": " + std::to_string(mouse->GetX()) + ",\n";
   json += "  \"mouseY\": " + std::to_string(mouse->GetY()) + ",\n";
+  json += DescribeLayers(game);
   // Variables that hold a value other than 0, by number.
   json += "  \"variables\": {";
   const auto& values = game.GetVariables().Values();

@@ -14,6 +14,7 @@
 #include "script/back_script.h"
 #include "script/script_assembler.h"
 #include "shell/game.h"
+#include "shell/headless_session.h"
 #include "test_game_folder.h"
 
 namespace qvx {
@@ -126,6 +127,40 @@ TEST_F(GameLayersTest, PictureRectangleAndEffectCommands) {
   EXPECT_TRUE(layers->GetLayer(8).Active());
   Command(*game, kResetLayers, {});
   EXPECT_FALSE(layers->GetLayer(8).Active());
+}
+
+TEST_F(GameLayersTest, EveryFrameStepTellsTheLayersItsFrameCount) {
+  // Frames that run late stand for more than one frame; the flag value is the count the layers
+  // advance by, set anew on every frame step.
+  folder_.WriteList("init/game.xtx", "frameTime 50\nmaxSkipFrame 4\n");
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  ASSERT_NE(layers, nullptr);
+  Command(*game, kSetEffect, {7, 54, 100000, 1, 2, 3});
+  bool sawMoreThanOne = false;
+  for (uint32_t elapsed : {50u, 50u, 400u, 400u, 400u, 400u, 50u, 50u, 50u, 50u}) {
+    layers->SetFlagValue(-99);
+    const int32_t before = layers->GetLayer(7).Counter();
+    game->FrameStep(elapsed);
+    const int32_t advanced = layers->GetLayer(7).Counter() - before;
+    EXPECT_EQ(layers->GetFlagValue(), advanced) << "elapsed " << elapsed;
+    EXPECT_GE(layers->GetFlagValue(), 1);
+    sawMoreThanOne |= advanced > 1;
+  }
+  EXPECT_TRUE(sawMoreThanOne);
+}
+
+TEST_F(GameLayersTest, StateDumpWritesAnyPictureNameAsValidJson) {
+  auto game = StartGame();
+  EffectSystem* layers = game->GetEffectSystem();
+  ASSERT_NE(layers, nullptr);
+  layers->SetLayerName(3, "a\"b\\c\x01\xe9");
+  Command(*game, kSetEffect, {3, 54, 40, 1, 2, 3});
+  const std::string json = HeadlessSession::DescribeState(*game);
+  EXPECT_NE(json.find(R"({"layer": 3, "active": 1, "picture": "a\"b\\c\u0001\u00e9", "effect": 54, "counter": 0, )"
+                      R"("total": 40})"),
+            std::string::npos)
+      << json;
 }
 
 TEST_F(GameLayersTest, PreloadLeavesTheRectanglesAndAMissingPictureTheLayer) {

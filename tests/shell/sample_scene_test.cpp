@@ -31,13 +31,17 @@ class SampleSceneTest : public ::testing::Test {
     const int frames[] = {3, 10, 40};
     std::string shots;
     for (int f : frames) shots += " --shot " + std::to_string(f) + ":" + testing::ShellQuote(ShotPath(f).string());
-    testing::QvxRun run = testing::RunSampleHeadless(45, {}, shots);
+    const fs::path state = folder_->root() / "state.json";
+    testing::QvxRun run =
+        testing::RunSampleHeadless(45, {}, shots + " --dump-state " + testing::ShellQuote(state.string()));
     *output_ = run.output;
     exitCode_ = run.exitCode;
+    state_ = new std::string(testing::ReadWholeFile(state));
   }
   static void TearDownTestSuite() {
     delete folder_;
     delete output_;
+    delete state_;
   }
   void SetUp() override {
     ASSERT_EQ(exitCode_, 0) << *output_;
@@ -54,6 +58,7 @@ class SampleSceneTest : public ::testing::Test {
 
   static testing::TestGameFolder* folder_;
   static std::string* output_;
+  static inline std::string* state_ = nullptr;  // the state dump written at the end
   static inline int exitCode_ = -1;
   Shot shots_[3];  // frames 3, 10, 40
 };
@@ -116,6 +121,23 @@ TEST_F(SampleSceneTest, DiscIsBrightenedByItsColourOffsets) {
   // from the first frames on.
   EXPECT_EQ(shots_[2].At(500, 280), 0xC8A03Cu);
   EXPECT_EQ(shots_[0].At(500, 280), 0xC8A03Cu);
+}
+
+TEST_F(SampleSceneTest, StateDumpListsEveryLayer) {
+  // One line a layer: the glide has ended (idle, its 20 frames counted), the glass stays translucent,
+  // the disc holds its offsets, and the layers the scene leaves alone are idle without a picture.
+  const char* lines[] = {
+      R"({"layer": 6, "active": 1, "picture": "ta\\ta_friend", "effect": 0, "counter": 20, "total": 20})",
+      R"({"layer": 8, "active": 1, "picture": "ef\\ef_glass", "effect": 8, "counter": 30, "total": 30})",
+      R"({"layer": 9, "active": 1, "picture": "ef\\ef_glow", "effect": 99, "counter": 0, "total": 0})",
+      R"({"layer": 12, "active": 0, "picture": "", "effect": 0, "counter": 0, "total": 0})",
+  };
+  for (const char* line : lines) EXPECT_NE(state_->find(line), std::string::npos) << line << "\n" << *state_;
+  size_t layers = 0;
+  for (size_t at = state_->find("{\"layer\": "); at != std::string::npos; at = state_->find("{\"layer\": ", at + 1)) {
+    ++layers;
+  }
+  EXPECT_EQ(layers, 16u);
 }
 
 }  // namespace

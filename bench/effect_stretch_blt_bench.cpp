@@ -1,0 +1,127 @@
+// The scaled drawing of the layer picture (65) covering a whole 1920 x 1080 screen, beside memcpy of
+// the same pixel bytes: every iteration times the effect's drawing and then (outside the measured
+// time) memcpy of the screen's bytes; "vs_memcpy" = memcpy's best time / the effect's best time, as
+// bench/blitter_bench.cpp reports it. The goal is well under a quarter of a 16.7 ms frame on one
+// core ("best_ms").
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "effects/effect_system.h"
+#include "graphics/dwq_format.h"
+#include "graphics/graphics_startup.h"
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+
+namespace qvx {
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kLayer = 6;
+
+// The best of the effect's times and of memcpy's, each iteration timing both under the same load.
+class PairedTimer {
+ public:
+  explicit PairedTimer(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
+  template <typename F>
+  void Iterate(benchmark::State& state, F&& draw) {
+    const auto t0 = Clock::now();
+    draw();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    state.PauseTiming();
+    const auto c0 = Clock::now();
+    std::memcpy(to_.data(), from_.data(), from_.size());
+    benchmark::DoNotOptimize(to_.data());
+    benchmark::ClobberMemory();
+    const auto c1 = Clock::now();
+    state.ResumeTiming();
+    bestRule_ = std::min(bestRule_, Ms(t1 - t0));
+    bestCopy_ = std::min(bestCopy_, Ms(c1 - c0));
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["best_ms"] = bestRule_;
+    state.counters["memcpy_best_ms"] = bestCopy_;
+    state.counters["vs_memcpy"] = bestCopy_ / bestRule_;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+  std::vector<uint8_t> from_, to_;
+  double bestRule_ = 1e300, bestCopy_ = 1e300;
+};
+
+enum Case { kOpaqueSameSize, kColourKeyEnlarged, kMaskEnlarged, kMaskAt60Enlarged };
+
+// range(0): the case. The same-size case draws a screen-sized picture at 100 %; the others a
+// two-thirds picture at 150 %, both covering the whole screen.
+void BM_EffectStretchBlt(benchmark::State& state) {
+  if (!InitGraphics(kWidth, kHeight)) {
+    state.SkipWithError("InitGraphics failed");
+    return;
+  }
+  {
+    const int c = static_cast<int>(state.range(0));
+    const bool enlarged = c != kOpaqueSameSize;
+    const int w = enlarged ? kWidth * 2 / 3 : kWidth, h = enlarged ? kHeight * 2 / 3 : kHeight;
+    EffectSystem system;
+    dwq::Picture32 image;
+    image.width = w;
+    image.height = h;
+    std::mt19937 rng(5);
+    image.pixels.resize(static_cast<size_t>(w) * h);
+    for (uint32_t& p : image.pixels) p = rng() & 0xFFFFFFu;
+    if (c == kMaskEnlarged || c == kMaskAt60Enlarged) {
+      // A character-like mask: opaque in an ellipse with a soft edge, transparent around it.
+      image.mask.resize(image.pixels.size());
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const double dx = (x - w / 2.0) / (w * 0.35), dy = (y - h / 2.0) / (h * 0.5);
+          const double edge = (1.0 - (dx * dx + dy * dy)) * 8.0;
+          image.mask[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(std::clamp(edge, 0.0, 1.0) * 255.0);
+        }
+      }
+    }
+    CPicture* picture = system.GetLayerPicture(kLayer);
+    if (picture->LoadFromMemory(dwq::WritePlain24(image, {})) != 1) {
+      state.SkipWithError("the picture did not load");
+    } else {
+      system.SetLayerPicture(kLayer, kLayer);
+      system.SetLayerRect(kLayer, layer_rect::kDestination, {0, 0, w, h});
+      const int32_t scale = enlarged ? 150 : 100;
+      const int32_t mode = c == kOpaqueSameSize ? 0 : (c == kColourKeyEnlarged ? 1 : 2);
+      const int32_t opacity = c == kMaskAt60Enlarged ? 60 : 100;
+      const int32_t params[] = {20, 0, 0, scale, scale, scale, scale, 0, 0, mode, opacity};
+      system.SetLayerEffect(kLayer, 65, 11, params);
+      EffectLayer& layer = system.GetLayer(kLayer);
+      CCommonEffect* effect = system.GetEffect(65);
+      std::fill_n(GetScreenBuffer(), static_cast<size_t>(kWidth) * kHeight, 0x00203040u);
+      PairedTimer timer(static_cast<size_t>(kWidth) * kHeight * 4);
+      for (auto _ : state) {
+        timer.Iterate(state, [&] { effect->Draw(layer, kLayer); });
+      }
+      timer.Report(state);
+      state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kHeight * 4);
+      constexpr const char* kLabels[] = {"opaque, 100 %", "colour key, 150 %", "mask, 150 %", "mask at 60 %, 150 %"};
+      state.SetLabel(kLabels[c]);
+    }
+  }
+  ShutdownGraphics();
+}
+
+BENCHMARK(BM_EffectStretchBlt)
+    ->Arg(kOpaqueSameSize)
+    ->Arg(kColourKeyEnlarged)
+    ->Arg(kMaskEnlarged)
+    ->Arg(kMaskAt60Enlarged)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qvx
