@@ -56,6 +56,36 @@ TEST_F(NegaTest, ContrastRunsFromNormalToInverted) {
   }
 }
 
+class LightTest : public LayerPixelsTest {};
+
+TEST_F(LightTest, AmountsFollowTheProgressAndSaturate) {
+  struct Case {
+    std::vector<int32_t> params;
+    int counter;
+    uint32_t in, out;
+  };
+  const Case cases[] = {
+      // Defaults (64 on every channel over 20 frames): nothing at counter 0, 32 half way, 64 at the end.
+      {{}, 0, 0xC864FA, 0xC864FA},
+      {{}, 10, 0xC864FA, 0xE884FF},  // 200 + 32, 100 + 32, 250 + 32 held to 255
+      {{}, 20, 0xC864FA, 0xFFA4FF},
+      // Channels of their own: red 10, green 20, blue 30 at the end.
+      {{20, 10, 20, 30}, 20, 0x010203, 0x0B1621},
+      // Mode 100 runs from the amounts down to 0.
+      {{20, 40, 40, 40, 100}, 0, 0x101010, 0x383838},
+      {{20, 40, 40, 40, 100}, 20, 0x101010, 0x101010},
+      // A negative amount adds nothing; one above 255 saturates the channel.
+      {{20, -30, 10, 300}, 20, 0x808080, 0x808AFF},
+      {{20, INT_MIN, INT_MAX, 0}, 20, 0x808080, 0x80FF80},
+  };
+  for (const Case& c : cases) {
+    ShowColour(c.in);
+    ASSERT_EQ(Start(kNegaLayer, 20, c.params), 1);
+    DrawAt(kNegaLayer, c.counter);
+    EXPECT_TRUE(ScreenIs([&](int, int) { return c.out; })) << std::hex << c.in << std::dec << " counter " << c.counter;
+  }
+}
+
 TEST_F(NegaTest, ColourEffectsCarryOnAfterARestore) {
   const auto scene = [this] { ShowPattern(); };
   EXPECT_TRUE(CarriesOnAfterARestore(scene, kNegaLayer, 31, {24, 5, 0, 80, 10}, 3));
