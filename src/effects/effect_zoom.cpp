@@ -1,0 +1,216 @@
+#include "effects/effect_zoom.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "effects/effect_system.h"
+#include "graphics/picture.h"
+#include "graphics/screen.h"
+
+namespace qvx {
+namespace {
+
+struct ScreenPixels {
+  uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+
+ScreenPixels CurrentScreen() { return {GetScreenBuffer(), GetScreenWidth(), GetScreenHeight()}; }
+
+// The layer's picture when it is a 32-bit picture of exactly the screen's size; null otherwise.
+const CPicture* ScreenSizedPicture(EffectSystem* system, const EffectLayer& layer, int index,
+                                   const ScreenPixels& screen) {
+  if (system == nullptr || screen.pixels == nullptr || !layer.HasPicture()) return nullptr;
+  const CPicture* picture = system->GetLayerPicture(index);
+  if (picture == nullptr || picture->IsEmpty() || picture->Is8Bit()) return nullptr;
+  if (picture->GetWidth() != screen.width || picture->GetHeight() != screen.height) return nullptr;
+  return picture;
+}
+
+void MarkDrawn(int64_t x, int64_t y, int64_t w, int64_t h) {
+  if (!IsFullRedraw()) AddDirtyRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+}
+
+// A percentage in the progress' units of 1/10000, held to the int range.
+int Hundredfold(int32_t percent) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{percent} * 100, INT32_MIN, INT32_MAX));
+}
+
+constexpr int kZoomUnit = 10000;  // the zoom factor's unit: 10000 is the whole rectangle
+constexpr int kFixedShift = 16;   // 16.16 fixed-point sampling steps
+
+struct SourceWindow {
+  int64_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+// The zoom's source window at zoom a: the rectangle's near edges scaled by a, its far edges counted
+// back from the screen's far edges, then held to the picture. The words may hold any int, so the
+// products take 128 bits.
+SourceWindow ZoomWindow(const EffectLayer& layer, int a, int width, int height) {
+  const auto scaled = [a](int64_t v) {
+    return static_cast<int64_t>((static_cast<__int128>(v) * a + kZoomUnit / 2) / kZoomUnit);
+  };
+  const int64_t x = layer.Param(2), y = layer.Param(3), w = layer.Param(4), h = layer.Param(5);
+  SourceWindow window;
+  window.left = std::max<int64_t>(scaled(x), 0);
+  window.top = std::max<int64_t>(scaled(y), 0);
+  window.right = std::min<int64_t>(scaled(x + w - width - 1) + width, width);
+  window.bottom = std::min<int64_t>(scaled(y + h - height - 1) + height, height);
+  return window;
+}
+
+// ---- The stretch's scaling paths ----
+
+uint32_t Pack(uint32_t red, uint32_t green, uint32_t blue) { return (red << 16) | (green << 8) | blue; }
+
+// The truncated per-channel mean of K x K pixels from `block` on. Red and blue add up side by side
+// in one word: 25 x 255 fits the 16 bits between them.
+template <int K>
+uint32_t BlockMean(const uint32_t* block, int stride) {
+  uint32_t redBlue = 0, green = 0;
+  for (int r = 0; r < K; ++r, block += stride) {
+    for (int c = 0; c < K; ++c) {
+      redBlue += block[c] & 0x00FF00FFu;
+      green += block[c] & 0x0000FF00u;
+    }
+  }
+  constexpr uint32_t kCount = K * K;
+  return Pack((redBlue >> 16) / kCount, (green >> 8) / kCount, (redBlue & 0xFFFFu) / kCount);
+}
+
+// The picture reduced by K into the w x h destination: destination pixel (i, j) is the mean of the
+// block at (K i, K j).
+template <int K>
+void ReduceBy(const uint32_t* picture, int stride, uint32_t* out, int outStride, int64_t w, int64_t h) {
+  for (int64_t j = 0; j < h; ++j) {
+    const uint32_t* block = picture + j * K * stride;
+    uint32_t* row = out + j * outStride;
+    for (int64_t i = 0; i < w; ++i, block += K) row[i] = BlockMean<K>(block, stride);
+  }
+}
+
+// Division by a span's pixel count as a multiplication: exact for every sum of at most 255 x count
+// with count up to 65663 (the screen's side is at most 16384).
+constexpr int kReciprocalShift = 40;
+uint64_t Reciprocal(int64_t count) {
+  return ((uint64_t{1} << kReciprocalShift) + static_cast<uint64_t>(count) - 1) / static_cast<uint64_t>(count);
+}
+uint32_t Divide(uint32_t sum, uint64_t reciprocal) {
+  return static_cast<uint32_t>((sum * reciprocal) >> kReciprocalShift);
+}
+
+// The source pixels destination pixel i of n covers along a side of `size` pixels.
+CEffectStretch::AreaSpan SpanOf(int64_t i, int64_t n, int64_t size) {
+  const int64_t first = std::min(i * size / n, size - 1);
+  const int64_t end = std::max((i + 1) * size / n, first + 1);
+  const int64_t count = std::min(end, size) - first;
+  return {static_cast<int32_t>(first), static_cast<int32_t>(count), Reciprocal(count)};
+}
+
+}  // namespace
+
+// The general path: each destination pixel is the mean of the picture area it covers, across the
+// rows of that area first (one mean per row), then down them.
+void CEffectStretch::ScaleByArea(const uint32_t* picture, int width, int height, uint32_t* out, int outStride,
+                                 int64_t w, int64_t h) {
+  columnSpans_.resize(static_cast<size_t>(w));
+  for (int64_t i = 0; i < w; ++i) columnSpans_[static_cast<size_t>(i)] = SpanOf(i, w, width);
+  columnSums_.resize(static_cast<size_t>(w) * 3);
+  for (int64_t j = 0; j < h; ++j) {
+    const CEffectStretch::AreaSpan rows = SpanOf(j, h, height);
+    std::fill(columnSums_.begin(), columnSums_.end(), 0u);
+    for (int32_t r = 0; r < rows.count; ++r) {
+      const uint32_t* source = picture + static_cast<int64_t>(rows.first + r) * width;
+      uint32_t* sums = columnSums_.data();
+      for (const CEffectStretch::AreaSpan& span : columnSpans_) {
+        uint32_t red = 0, green = 0, blue = 0;
+        for (int32_t c = 0; c < span.count; ++c) {
+          const uint32_t p = source[span.first + c];
+          red += (p >> 16) & 0xFF;
+          green += (p >> 8) & 0xFF;
+          blue += p & 0xFF;
+        }
+        sums[0] += Divide(red, span.reciprocal);
+        sums[1] += Divide(green, span.reciprocal);
+        sums[2] += Divide(blue, span.reciprocal);
+        sums += 3;
+      }
+    }
+    uint32_t* row = out + j * outStride;
+    const uint32_t* sums = columnSums_.data();
+    for (int64_t i = 0; i < w; ++i, sums += 3) {
+      row[i] =
+          Pack(Divide(sums[0], rows.reciprocal), Divide(sums[1], rows.reciprocal), Divide(sums[2], rows.reciprocal));
+    }
+  }
+}
+
+void CEffectStretch::Draw(EffectLayer& layer, int index) {
+  const ScreenPixels screen = CurrentScreen();
+  const CPicture* picture = ScreenSizedPicture(system_, layer, index, screen);
+  if (picture == nullptr) return;
+  const int64_t width = screen.width, height = screen.height;
+  // The target rectangle limited to the screen.
+  const int64_t x0 = std::clamp<int64_t>(layer.Param(2), 0, width);
+  const int64_t y0 = std::clamp<int64_t>(layer.Param(3), 0, height);
+  const int64_t x1 = std::clamp<int64_t>(int64_t{layer.Param(2)} + layer.Param(4), x0, width);
+  const int64_t y1 = std::clamp<int64_t>(int64_t{layer.Param(3)} + layer.Param(5), y0, height);
+  const int64_t d = std::clamp(Progress(layer, 0, 256, layer.Param(7), layer.Param(6)), 0, 256);
+  const int64_t left = x0 - x0 * d / 256, top = y0 - y0 * d / 256;
+  const int64_t right = x1 + (width - x1) * d / 256, bottom = y1 + (height - y1) * d / 256;
+  const int64_t w = right - left, h = bottom - top;
+  if (w <= 0 || h <= 0) return;
+  const uint32_t* source = picture->GetPixels();
+  uint32_t* out = screen.pixels + top * width + left;
+  const int stride = screen.width;
+  if (w == width && h == height) {
+    std::memcpy(out, source, static_cast<size_t>(width * height) * sizeof(uint32_t));
+  } else if (w == width / 2 && h == height / 2) {
+    ReduceBy<2>(source, stride, out, stride, w, h);
+  } else if (w == width / 3 && h == height / 3) {
+    ReduceBy<3>(source, stride, out, stride, w, h);
+  } else if (w == width / 4 && h == height / 4) {
+    ReduceBy<4>(source, stride, out, stride, w, h);
+  } else if (w == width / 5 && h == height / 5) {
+    ReduceBy<5>(source, stride, out, stride, w, h);
+  } else {
+    ScaleByArea(source, screen.width, screen.height, out, stride, w, h);
+  }
+  MarkDrawn(left, top, w, h);
+}
+
+void CEffectBGZoomIn::Draw(EffectLayer& layer, int index) {
+  const ScreenPixels screen = CurrentScreen();
+  const CPicture* picture = ScreenSizedPicture(system_, layer, index, screen);
+  if (picture == nullptr) return;
+  const int width = screen.width, height = screen.height;
+  const int a =
+      Progress(layer, Hundredfold(layer.Param(9)), Hundredfold(layer.Param(8)), layer.Param(7), layer.Param(6));
+  const SourceWindow window = ZoomWindow(layer, a, width, height);
+  if (window.right <= window.left || window.bottom <= window.top) return;
+  // Nearest sampling: screen column x reads window column (x x stepX) >> 16, as an accumulator
+  // adding stepX per pixel and advancing by its integer part reads it; rows likewise.
+  const uint64_t stepX = (static_cast<uint64_t>(window.right - window.left) << kFixedShift) / width;
+  const uint64_t stepY = (static_cast<uint64_t>(window.bottom - window.top) << kFixedShift) / height;
+  sourceColumns_.resize(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    sourceColumns_[static_cast<size_t>(x)] = static_cast<int32_t>(window.left + ((x * stepX) >> kFixedShift));
+  }
+  const bool wholeRows = window.right - window.left == width;
+  const uint32_t* source = picture->GetPixels();
+  for (int y = 0; y < height; ++y) {
+    const int64_t sourceRow = window.top + static_cast<int64_t>((y * stepY) >> kFixedShift);
+    const uint32_t* from = source + sourceRow * width;
+    uint32_t* to = screen.pixels + static_cast<int64_t>(y) * width;
+    if (wholeRows) {
+      std::memcpy(to, from, static_cast<size_t>(width) * sizeof(uint32_t));
+      continue;
+    }
+    const int32_t* columns = sourceColumns_.data();
+    for (int x = 0; x < width; ++x) to[x] = from[columns[x]];
+  }
+  MarkDrawn(0, 0, width, height);
+}
+
+}  // namespace qvx
