@@ -90,58 +90,102 @@ void ReduceBy(const uint32_t* picture, int stride, uint32_t* out, int outStride,
   }
 }
 
-// Division by a span's pixel count as a multiplication: exact for every sum of at most 255 x count
-// with count up to 65663 (the screen's side is at most 16384).
+// Division by a span's pixel count as a multiplication: (sum x ceil(2^40 / count)) >> 40 equals
+// sum / count for every sum of at most 255 x count while count < 65536 (255 x count^2 < 2^40); a
+// span is at most one side of the screen, at most 16384 pixels.
 constexpr int kReciprocalShift = 40;
 uint64_t Reciprocal(int64_t count) {
   return ((uint64_t{1} << kReciprocalShift) + static_cast<uint64_t>(count) - 1) / static_cast<uint64_t>(count);
 }
-uint32_t Divide(uint32_t sum, uint64_t reciprocal) {
+uint32_t Mean(uint64_t sum, uint64_t reciprocal) {
   return static_cast<uint32_t>((sum * reciprocal) >> kReciprocalShift);
 }
 
-// The source pixels destination pixel i of n covers along a side of `size` pixels.
+// The truncated per-channel mean of two pixels, without a carry between the channels.
+uint32_t Average2(uint32_t a, uint32_t b) { return ((a & b) + (((a ^ b) & 0x00FEFEFEu) >> 1)) & 0x00FFFFFFu; }
+
+// The source pixels destination pixel i of n covers along a side of `size` pixels (n <= size).
 CEffectStretch::AreaSpan SpanOf(int64_t i, int64_t n, int64_t size) {
   const int64_t first = std::min(i * size / n, size - 1);
   const int64_t end = std::max((i + 1) * size / n, first + 1);
   const int64_t count = std::min(end, size) - first;
-  return {static_cast<int32_t>(first), static_cast<int32_t>(count), Reciprocal(count)};
+  return {static_cast<int32_t>(first), static_cast<int32_t>(count)};
 }
 
 }  // namespace
 
-// The general path: each destination pixel is the mean of the picture area it covers, across the
-// rows of that area first (one mean per row), then down them.
+// The general path: the truncated per-channel mean down the rows a destination row covers, per
+// picture column, then the truncated mean of those across the columns each destination pixel
+// covers. Spans of one or two pixels, all there are while the destination is at least half the
+// screen, take the two-pixel mean of whole pixels; longer spans add up channel sums.
 void CEffectStretch::ScaleByArea(const uint32_t* picture, int width, int height, uint32_t* out, int outStride,
                                  int64_t w, int64_t h) {
   columnSpans_.resize(static_cast<size_t>(w));
-  for (int64_t i = 0; i < w; ++i) columnSpans_[static_cast<size_t>(i)] = SpanOf(i, w, width);
-  columnSums_.resize(static_cast<size_t>(w) * 3);
+  columnFirst_.resize(static_cast<size_t>(w));
+  columnLast_.resize(static_cast<size_t>(w));
+  int32_t fewest = INT32_MAX, most = 0;
+  for (int64_t i = 0; i < w; ++i) {
+    const AreaSpan span = SpanOf(i, w, width);
+    columnSpans_[static_cast<size_t>(i)] = span;
+    columnFirst_[static_cast<size_t>(i)] = span.first;
+    columnLast_[static_cast<size_t>(i)] = span.first + span.count - 1;
+    fewest = std::min(fewest, span.count);
+    most = std::max(most, span.count);
+  }
+  reciprocals_.resize(static_cast<size_t>(most - fewest + 1));
+  for (int32_t c = fewest; c <= most; ++c) reciprocals_[static_cast<size_t>(c - fewest)] = Reciprocal(c);
+  const size_t columns = static_cast<size_t>(width);
+  line_.resize(columns);
+  channelSums_.resize(columns * 3);
+  uint32_t* red = channelSums_.data();
+  uint32_t* green = red + columns;
+  uint32_t* blue = green + columns;
   for (int64_t j = 0; j < h; ++j) {
-    const CEffectStretch::AreaSpan rows = SpanOf(j, h, height);
-    std::fill(columnSums_.begin(), columnSums_.end(), 0u);
-    for (int32_t r = 0; r < rows.count; ++r) {
-      const uint32_t* source = picture + static_cast<int64_t>(rows.first + r) * width;
-      uint32_t* sums = columnSums_.data();
-      for (const CEffectStretch::AreaSpan& span : columnSpans_) {
-        uint32_t red = 0, green = 0, blue = 0;
-        for (int32_t c = 0; c < span.count; ++c) {
-          const uint32_t p = source[span.first + c];
-          red += (p >> 16) & 0xFF;
-          green += (p >> 8) & 0xFF;
-          blue += p & 0xFF;
-        }
-        sums[0] += Divide(red, span.reciprocal);
-        sums[1] += Divide(green, span.reciprocal);
-        sums[2] += Divide(blue, span.reciprocal);
-        sums += 3;
+    // The means down the rows of this destination row, one per picture column.
+    const AreaSpan rows = SpanOf(j, h, height);
+    const uint32_t* source = picture + static_cast<int64_t>(rows.first) * width;
+    const uint32_t* line = source;
+    if (rows.count == 2) {
+      for (size_t x = 0; x < columns; ++x) line_[x] = Average2(source[x], source[x + columns]);
+      line = line_.data();
+    } else if (rows.count > 2) {
+      for (size_t x = 0; x < columns; ++x) {
+        red[x] = (source[x] >> 16) & 0xFF;
+        green[x] = (source[x] >> 8) & 0xFF;
+        blue[x] = source[x] & 0xFF;
       }
+      for (int32_t r = 1; r < rows.count; ++r) {
+        source += width;
+        for (size_t x = 0; x < columns; ++x) {
+          red[x] += (source[x] >> 16) & 0xFF;
+          green[x] += (source[x] >> 8) & 0xFF;
+          blue[x] += source[x] & 0xFF;
+        }
+      }
+      const uint64_t reciprocal = Reciprocal(rows.count);
+      for (size_t x = 0; x < columns; ++x) {
+        line_[x] = Pack(Mean(red[x], reciprocal), Mean(green[x], reciprocal), Mean(blue[x], reciprocal));
+      }
+      line = line_.data();
     }
+    // The means across the columns.
     uint32_t* row = out + j * outStride;
-    const uint32_t* sums = columnSums_.data();
-    for (int64_t i = 0; i < w; ++i, sums += 3) {
-      row[i] =
-          Pack(Divide(sums[0], rows.reciprocal), Divide(sums[1], rows.reciprocal), Divide(sums[2], rows.reciprocal));
+    if (most <= 2) {
+      const int32_t* first = columnFirst_.data();
+      const int32_t* last = columnLast_.data();
+      for (int64_t i = 0; i < w; ++i) row[i] = Average2(line[first[i]], line[last[i]]);
+      continue;
+    }
+    for (int64_t i = 0; i < w; ++i) {
+      const AreaSpan span = columnSpans_[static_cast<size_t>(i)];
+      uint64_t redSum = 0, greenSum = 0, blueSum = 0;
+      for (int32_t c = span.first; c < span.first + span.count; ++c) {
+        redSum += (line[c] >> 16) & 0xFF;
+        greenSum += (line[c] >> 8) & 0xFF;
+        blueSum += line[c] & 0xFF;
+      }
+      const uint64_t reciprocal = reciprocals_[static_cast<size_t>(span.count - fewest)];
+      row[i] = Pack(Mean(redSum, reciprocal), Mean(greenSum, reciprocal), Mean(blueSum, reciprocal));
     }
   }
 }

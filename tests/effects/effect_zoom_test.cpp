@@ -111,6 +111,13 @@ TEST_F(ZoomTest, StretchOwnPathsOnAGradient) {
       {0, 0, 32, 24, [](int i, int j) { return Rgb(8 * i + (j & 1), 8 * j, 0); }},
       // Half as wide, as high: columns 2i, 2i + 1 of one row each: red 16i + 4 + (j & 1).
       {5, 0, 16, 24, [](int i, int j) { return Rgb(16 * i + 4 + (j & 1), 8 * j, 0); }},
+      // Half as wide, a third as high: areas of 2 x 3 pixels. Red 96i + 24 plus 2 or 4 for the odd
+      // rows, over 6: 16i + 4; green 2 x (72j + 24) over 6: 24j + 8.
+      {0, 0, 16, 8, [](int i, int j) { return Rgb(16 * i + 4, 24 * j + 8, 0); }},
+      // Three quarters as wide, half as high: column i covers from 4i / 3, one column for i mod 3 of
+      // 0 and 1, two for 2; rows 2j and 2j + 1 mean 8x in red (the odd row's 1 halved away) and
+      // 16j + 4 in green; two columns mean 8f + 4.
+      {4, 6, 24, 12, [](int i, int j) { return Rgb(8 * (4 * i / 3) + (i % 3 == 2 ? 4 : 0), 16 * j + 4, 0); }},
   };
   for (const Case& c : cases) {
     Start(kEffectLayer, CEffectStretch::kId, {20, c.x, c.y, c.w, c.h});
@@ -160,6 +167,31 @@ TEST_F(ZoomTest, StretchTurnsAUniformPictureIntoItsColourWithoutGaps) {
       }
     }
   }
+}
+
+TEST(StretchLargeAreaTest, AreasOfManyPixelsAverageExactly) {
+  // A 640 x 480 screen shrunk into 2 x 2 and 2 x 1: areas of 76800 and 153600 pixels. Red 200 on
+  // the left half and 100 on the right, green 50 on the top half and 150 on the bottom.
+  constexpr int kBigW = 640, kBigH = 480;
+  ASSERT_TRUE(InitGraphics(kBigW, kBigH));
+  {
+    EffectSystem system;
+    ShowPicture(system, kEffectLayer, kBigW, kBigH,
+                [](int x, int y) { return Rgb(x < kBigW / 2 ? 200 : 100, y < kBigH / 2 ? 50 : 150, 9); });
+    struct Case {
+      int w, h;
+      uint32_t topLeft, bottomRight;
+    };
+    const Case cases[] = {{2, 2, Rgb(200, 50, 9), Rgb(100, 150, 9)}, {2, 1, Rgb(200, 100, 9), Rgb(100, 100, 9)}};
+    for (const Case& c : cases) {
+      const std::vector<int32_t> params = {20, 0, 0, c.w, c.h};
+      ASSERT_EQ(system.SetLayerEffect(kEffectLayer, CEffectStretch::kId, 5, params.data()), 1);
+      system.DrawLayers(0, 1);
+      EXPECT_EQ(GetScreenBuffer()[0] & 0xFFFFFFu, c.topLeft) << c.w << " x " << c.h;
+      EXPECT_EQ(GetScreenBuffer()[(c.h - 1) * kBigW + c.w - 1] & 0xFFFFFFu, c.bottomRight) << c.w << " x " << c.h;
+    }
+  }
+  ShutdownGraphics();
 }
 
 TEST_F(ZoomTest, RestoredZoomsCarryOnAsTheUninterruptedRun) {
