@@ -101,6 +101,20 @@ uint32_t Mean(uint64_t sum, uint64_t reciprocal) {
   return static_cast<uint32_t>((sum * reciprocal) >> kReciprocalShift);
 }
 
+// Division of a short span's sums in 32 bits: for count <= kShortSpan and sum <= 255 x count,
+// (sum x ceil(2^24 / count)) >> 24 equals sum / count (255 x count x (count - 1) < 2^24) and the
+// product stays below 2^32, so the red-blue and green sums of whole pixels divide without widening.
+constexpr int32_t kShortSpan = 256;
+constexpr int kShortShift = 24;
+uint32_t ShortReciprocal(int32_t count) {
+  return ((uint32_t{1} << kShortShift) + static_cast<uint32_t>(count) - 1) / static_cast<uint32_t>(count);
+}
+// The mean pixel from the red-blue sum (red in the high 16 bits) and the green sum (at bit 8).
+uint32_t ShortMean(uint32_t redBlue, uint32_t green, uint32_t reciprocal) {
+  return (((redBlue >> 16) * reciprocal) >> kShortShift << 16) | (((green >> 8) * reciprocal) >> kShortShift << 8) |
+         (((redBlue & 0xFFFFu) * reciprocal) >> kShortShift);
+}
+
 // The truncated per-channel mean of two pixels, without a carry between the channels.
 uint32_t Average2(uint32_t a, uint32_t b) { return ((a & b) + (((a ^ b) & 0x00FEFEFEu) >> 1)) & 0x00FFFFFFu; }
 
@@ -112,12 +126,99 @@ CEffectStretch::AreaSpan SpanOf(int64_t i, int64_t n, int64_t size) {
   return {static_cast<int32_t>(first), static_cast<int32_t>(count)};
 }
 
+// The general path's passes. Each is a loop of its own, so that each compiles to its own tight
+// (vectorised where it can be) loop.
+
+// The means down `count` rows from `source`, one per column, into `line`: two rows by the two-pixel
+// mean, up to kShortSpan rows by red-blue and green sums (2 x columns words of `sums`), more rows
+// by a sum per channel (3 x columns words).
+void MeanDownPairs(const uint32_t* source, size_t columns, uint32_t* line) {
+  const uint32_t* below = source + columns;
+  for (size_t x = 0; x < columns; ++x) line[x] = Average2(source[x], below[x]);
+}
+
+void MeanDownShort(const uint32_t* source, size_t columns, int32_t count, uint32_t* sums, uint32_t* line) {
+  uint32_t* redBlue = sums;
+  uint32_t* green = sums + columns;
+  for (size_t x = 0; x < columns; ++x) {
+    redBlue[x] = source[x] & 0x00FF00FFu;
+    green[x] = source[x] & 0x0000FF00u;
+  }
+  for (int32_t r = 1; r < count; ++r) {
+    source += columns;
+    for (size_t x = 0; x < columns; ++x) {
+      redBlue[x] += source[x] & 0x00FF00FFu;
+      green[x] += source[x] & 0x0000FF00u;
+    }
+  }
+  const uint32_t reciprocal = ShortReciprocal(count);
+  for (size_t x = 0; x < columns; ++x) line[x] = ShortMean(redBlue[x], green[x], reciprocal);
+}
+
+void MeanDownLong(const uint32_t* source, size_t columns, int32_t count, uint32_t* sums, uint32_t* line) {
+  uint32_t* red = sums;
+  uint32_t* green = red + columns;
+  uint32_t* blue = green + columns;
+  for (size_t x = 0; x < columns; ++x) {
+    red[x] = (source[x] >> 16) & 0xFF;
+    green[x] = (source[x] >> 8) & 0xFF;
+    blue[x] = source[x] & 0xFF;
+  }
+  for (int32_t r = 1; r < count; ++r) {
+    source += columns;
+    for (size_t x = 0; x < columns; ++x) {
+      red[x] += (source[x] >> 16) & 0xFF;
+      green[x] += (source[x] >> 8) & 0xFF;
+      blue[x] += source[x] & 0xFF;
+    }
+  }
+  const uint64_t reciprocal = Reciprocal(count);
+  for (size_t x = 0; x < columns; ++x) {
+    line[x] = Pack(Mean(red[x], reciprocal), Mean(green[x], reciprocal), Mean(blue[x], reciprocal));
+  }
+}
+
+// The means across spans of one or two columns: the two-pixel mean of each span's first and last.
+void MeanAcrossPairs(const uint32_t* line, const int32_t* first, const int32_t* last, int64_t w, uint32_t* row) {
+  for (int64_t i = 0; i < w; ++i) row[i] = Average2(line[first[i]], line[last[i]]);
+}
+
+// The means across spans of up to kShortSpan columns; reciprocals by span count from `fewest`.
+void MeanAcrossShort(const uint32_t* line, const CEffectStretch::AreaSpan* spans, int64_t w,
+                     const uint64_t* reciprocals, int32_t fewest, uint32_t* row) {
+  for (int64_t i = 0; i < w; ++i) {
+    const CEffectStretch::AreaSpan span = spans[i];
+    uint32_t redBlue = 0, green = 0;
+    for (int32_t c = span.first; c < span.first + span.count; ++c) {
+      redBlue += line[c] & 0x00FF00FFu;
+      green += line[c] & 0x0000FF00u;
+    }
+    row[i] = ShortMean(redBlue, green, static_cast<uint32_t>(reciprocals[span.count - fewest]));
+  }
+}
+
+void MeanAcrossLong(const uint32_t* line, const CEffectStretch::AreaSpan* spans, int64_t w, const uint64_t* reciprocals,
+                    int32_t fewest, uint32_t* row) {
+  for (int64_t i = 0; i < w; ++i) {
+    const CEffectStretch::AreaSpan span = spans[i];
+    uint64_t redSum = 0, greenSum = 0, blueSum = 0;
+    for (int32_t c = span.first; c < span.first + span.count; ++c) {
+      redSum += (line[c] >> 16) & 0xFF;
+      greenSum += (line[c] >> 8) & 0xFF;
+      blueSum += line[c] & 0xFF;
+    }
+    const uint64_t reciprocal = reciprocals[span.count - fewest];
+    row[i] = Pack(Mean(redSum, reciprocal), Mean(greenSum, reciprocal), Mean(blueSum, reciprocal));
+  }
+}
+
 }  // namespace
 
 // The general path: the truncated per-channel mean down the rows a destination row covers, per
 // picture column, then the truncated mean of those across the columns each destination pixel
 // covers. Spans of one or two pixels, all there are while the destination is at least half the
-// screen, take the two-pixel mean of whole pixels; longer spans add up channel sums.
+// screen, take the two-pixel mean of whole pixels; spans up to kShortSpan pixels add up red-blue
+// and green sums of whole pixels; longer ones add up each channel in its own word.
 void CEffectStretch::ScaleByArea(const uint32_t* picture, int width, int height, uint32_t* out, int outStride,
                                  int64_t w, int64_t h) {
   columnSpans_.resize(static_cast<size_t>(w));
@@ -133,59 +234,30 @@ void CEffectStretch::ScaleByArea(const uint32_t* picture, int width, int height,
     most = std::max(most, span.count);
   }
   reciprocals_.resize(static_cast<size_t>(most - fewest + 1));
-  for (int32_t c = fewest; c <= most; ++c) reciprocals_[static_cast<size_t>(c - fewest)] = Reciprocal(c);
+  for (int32_t c = fewest; c <= most; ++c) {
+    reciprocals_[static_cast<size_t>(c - fewest)] = most <= kShortSpan ? ShortReciprocal(c) : Reciprocal(c);
+  }
   const size_t columns = static_cast<size_t>(width);
   line_.resize(columns);
   channelSums_.resize(columns * 3);
-  uint32_t* red = channelSums_.data();
-  uint32_t* green = red + columns;
-  uint32_t* blue = green + columns;
   for (int64_t j = 0; j < h; ++j) {
-    // The means down the rows of this destination row, one per picture column.
     const AreaSpan rows = SpanOf(j, h, height);
     const uint32_t* source = picture + static_cast<int64_t>(rows.first) * width;
-    const uint32_t* line = source;
+    const uint32_t* line = rows.count == 1 ? source : line_.data();
     if (rows.count == 2) {
-      for (size_t x = 0; x < columns; ++x) line_[x] = Average2(source[x], source[x + columns]);
-      line = line_.data();
-    } else if (rows.count > 2) {
-      for (size_t x = 0; x < columns; ++x) {
-        red[x] = (source[x] >> 16) & 0xFF;
-        green[x] = (source[x] >> 8) & 0xFF;
-        blue[x] = source[x] & 0xFF;
-      }
-      for (int32_t r = 1; r < rows.count; ++r) {
-        source += width;
-        for (size_t x = 0; x < columns; ++x) {
-          red[x] += (source[x] >> 16) & 0xFF;
-          green[x] += (source[x] >> 8) & 0xFF;
-          blue[x] += source[x] & 0xFF;
-        }
-      }
-      const uint64_t reciprocal = Reciprocal(rows.count);
-      for (size_t x = 0; x < columns; ++x) {
-        line_[x] = Pack(Mean(red[x], reciprocal), Mean(green[x], reciprocal), Mean(blue[x], reciprocal));
-      }
-      line = line_.data();
+      MeanDownPairs(source, columns, line_.data());
+    } else if (rows.count > 2 && rows.count <= kShortSpan) {
+      MeanDownShort(source, columns, rows.count, channelSums_.data(), line_.data());
+    } else if (rows.count > kShortSpan) {
+      MeanDownLong(source, columns, rows.count, channelSums_.data(), line_.data());
     }
-    // The means across the columns.
     uint32_t* row = out + j * outStride;
     if (most <= 2) {
-      const int32_t* first = columnFirst_.data();
-      const int32_t* last = columnLast_.data();
-      for (int64_t i = 0; i < w; ++i) row[i] = Average2(line[first[i]], line[last[i]]);
-      continue;
-    }
-    for (int64_t i = 0; i < w; ++i) {
-      const AreaSpan span = columnSpans_[static_cast<size_t>(i)];
-      uint64_t redSum = 0, greenSum = 0, blueSum = 0;
-      for (int32_t c = span.first; c < span.first + span.count; ++c) {
-        redSum += (line[c] >> 16) & 0xFF;
-        greenSum += (line[c] >> 8) & 0xFF;
-        blueSum += line[c] & 0xFF;
-      }
-      const uint64_t reciprocal = reciprocals_[static_cast<size_t>(span.count - fewest)];
-      row[i] = Pack(Mean(redSum, reciprocal), Mean(greenSum, reciprocal), Mean(blueSum, reciprocal));
+      MeanAcrossPairs(line, columnFirst_.data(), columnLast_.data(), w, row);
+    } else if (most <= kShortSpan) {
+      MeanAcrossShort(line, columnSpans_.data(), w, reciprocals_.data(), fewest, row);
+    } else {
+      MeanAcrossLong(line, columnSpans_.data(), w, reciprocals_.data(), fewest, row);
     }
   }
 }

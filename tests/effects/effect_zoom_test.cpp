@@ -117,6 +117,13 @@ TEST_F(ZoomTest, StretchOwnPathsOnAGradient) {
       // Three quarters as wide, half as high: column i covers from 4i / 3, one column for i mod 3 of
       // 0 and 1, two for 2; rows 2j and 2j + 1 mean 8x in red (the odd row's 1 halved away) and
       // 16j + 4 in green; two columns mean 8f + 4.
+      // A third as wide, as high: column i covers c = 3 or 4 columns from f = 32i / 10, whose red
+      // values 8f .. 8(f + c - 1) mean 8f + 4(c - 1), plus the odd row's 1.
+      {0, 0, 10, 24,
+       [](int i, int j) {
+         const int f = 32 * i / 10, c = 32 * (i + 1) / 10 - f;
+         return Rgb(8 * f + 4 * (c - 1) + (j & 1), 8 * j, 0);
+       }},
       {4, 6, 24, 12, [](int i, int j) { return Rgb(8 * (4 * i / 3) + (i % 3 == 2 ? 4 : 0), 16 * j + 4, 0); }},
   };
   for (const Case& c : cases) {
