@@ -206,6 +206,11 @@ TEST_F(ShapesTest, RestoredOverlaysCarryOnAsTheUninterruptedRun) {
   ExpectRestoredRunMatches(CEffectGeoBox::kId, kLayer, {25, 2, 3, 4, 4, 9, 9, 0, 0, 0, 250, 100, 50, 0, 10, 20, 3},
                            scene);
   ExpectRestoredRunMatches(CEffectTarget1::kId, kLayer, {25}, scene);
+  ExpectRestoredRunMatches(CEffectGeoCircleAdd::kId, kLayer, {25, 26, 18, 3, 5, 200, 100, 0, 50, 6, 6}, scene);
+  ExpectRestoredRunMatches(CEffectGeoTorus::kId, kLayer,
+                           {25, 16, 12, 8, 8, 16, 12, 4, 4, 90, 0, 0, 100, 16, 12, 10, 12}, scene);
+  ExpectRestoredRunMatches(CEffectGeoBoxAdd::kId, kLayer, {25, 2, 3, 4, 4, 9, 9, 0, 0, 0, 250, 100, 50, 0, 10, 20, 3},
+                           scene);
 }
 
 }  // namespace
