@@ -8,7 +8,9 @@
 //   pN=V      default: pN takes V when the script gave fewer than N parameters
 //   pN..pM=V  the same default for pN to pM
 //   pN>=V     lower limit, pN<=V upper limit (applied to given and default values alike)
-//   pN:=V     state word: pN is set to V whatever the script gave (may lie beyond the limit)
+//   pN:=V     state word: pN is set to V whatever the script gave (may lie beyond the limit); an
+//             effect names every word it keeps in the record this way, so a start clears them and the
+//             damaged-record tests reach them
 // V is a sum of terms: an integer, W or H (the screen size), R (the radius that covers the screen,
 // the integer square root of W * W + H * H / 4) or pK, each optionally multiplied or divided by an
 // integer (`W/2`, `H*3/4`, `W-2*p2`, `p2+p4/2`); divisions truncate toward zero, left to right.

@@ -321,6 +321,7 @@ TEST_F(CatalogueTest, EveryIdFinishesByItsKind) {
       EffectLayer& layer = system_->GetLayer(6);
       const int32_t total = layer.Total();
       layer[layer_word::kCounter] = total;
+      const std::vector<int32_t> before = Words(6);
       BeginDirtyFrame();
       BeginDirtyFrame();
       ASSERT_FALSE(IsFullRedrawPending());
@@ -345,10 +346,8 @@ TEST_F(CatalogueTest, EveryIdFinishesByItsKind) {
         EXPECT_EQ(layer.EffectId(), 54) << what;
         EXPECT_EQ((std::vector<int32_t>{P(6, 2), P(6, 3), P(6, 4)}), (std::vector<int32_t>(3, colour))) << what;
         EXPECT_TRUE(redraw) << what;
-      } else {  // hold, and counter = total
-        EXPECT_EQ(layer.EffectId(), id) << what;
-        EXPECT_TRUE(layer.Active()) << what;
-        EXPECT_EQ(layer.Counter(), total) << what;
+      } else {  // hold, and counter = total: the record stays as it was (40 keeps its target layer in p2)
+        EXPECT_EQ(Words(6), before) << what;
         EXPECT_FALSE(redraw) << what;
       }
       if (counterToTotal.count(id) != 0) {

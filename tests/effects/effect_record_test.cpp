@@ -88,10 +88,11 @@ class EffectRecordTest : public ::testing::Test {
     }
     return true;
   }
-  // Starts `id` with its defaults, damages one word, and runs frames, a checkpoint restore and more
-  // frames; false when something was drawn outside the screen.
-  static bool SurvivesDamage(int id, int word, int32_t value) {
-    EffectSystem system;
+  // Starts `id` with its defaults on a fresh scene, damages one word, and runs frames, a checkpoint
+  // restore and more frames; false when something was drawn outside the screen. The system is
+  // reused from one damage to the next, as a game goes on after a bad record.
+  static bool SurvivesDamage(EffectSystem& system, int id, int word, int32_t value) {
+    system.ResetAllLayers(1);
     BuildScene(system, kLayer);
     const std::vector<int32_t> params = StartParameters(id);
     if (id != 1 && system.SetLayerEffect(kLayer, id, static_cast<int>(params.size()), params.data()) != 1) {
@@ -121,9 +122,11 @@ TEST_F(EffectRecordTest, DamagedWordsOfEveryEffectStayInsideTheScreen) {
     std::vector<int> words = {layer_word::kActive, layer_word::kPicture};
     for (int w = layer_word::kRectType4; w <= layer_word::kTotal; ++w) words.push_back(w);
     for (int n = 1; n <= row.lastStored; ++n) words.push_back(layer_word::kFirstParameter + n - 1);
+    EffectSystem system;
     for (int word : words) {
       for (int32_t value : values) {
-        ASSERT_TRUE(SurvivesDamage(row.id, word, value)) << "effect " << row.id << " word " << word << " = " << value;
+        ASSERT_TRUE(SurvivesDamage(system, row.id, word, value))
+            << "effect " << row.id << " word " << word << " = " << value;
       }
     }
   }
