@@ -13,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "graphics/png_file.h"
 
@@ -37,10 +38,10 @@ struct QvxRun {
   bool ok() const { return exitCode == 0; }
 };
 
-// Runs `qvx ARGUMENTS` (arguments already quoted where needed) and waits for it.
-inline QvxRun RunQvx(const std::string& arguments) {
+// Runs `PROGRAM ARGUMENTS` (arguments already quoted where needed) and waits for it.
+inline QvxRun RunProgram(const std::string& program, const std::string& arguments) {
   QvxRun run;
-  const std::string command = ShellQuote(QVX_EXE) + " " + arguments + " 2>&1";
+  const std::string command = ShellQuote(program) + " " + arguments + " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
@@ -49,6 +50,16 @@ inline QvxRun RunQvx(const std::string& arguments) {
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Runs `qvx ARGUMENTS` (arguments already quoted where needed) and waits for it.
+inline QvxRun RunQvx(const std::string& arguments) { return RunProgram(QVX_EXE, arguments); }
+
+// Runs the built qvxpack with the arguments (each quoted here).
+inline QvxRun RunQvxpack(const std::vector<std::string>& args) {
+  std::string arguments;
+  for (const std::string& a : args) arguments += " " + ShellQuote(a);
+  return RunProgram(std::string(QVX_BINARY_DIR) + "/qvxpack", arguments);
 }
 
 // The sample game headless for `frames` frames with a scripted input file and extra arguments (shots,
