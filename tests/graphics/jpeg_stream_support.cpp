@@ -62,6 +62,16 @@ bool EncodeInto(const uint8_t* rgb, int width, int height, const EncodeOptions& 
   cinfo.in_color_space = o.grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, o.quality, TRUE);
+  if (!o.grey && o.colour != StoredColour::kYcc) {
+    const bool rgb = o.colour != StoredColour::kYccWithRgbIds;
+    // RGB: libjpeg writes an Adobe segment (transform 0) and the identifiers 'R', 'G', 'B'.
+    if (rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+    if (o.colour == StoredColour::kRgbIdsOnly) cinfo.write_Adobe_marker = FALSE;
+    const int ids[3] = {o.colour == StoredColour::kRgbAdobeOnly ? 1 : 'R',
+                        o.colour == StoredColour::kRgbAdobeOnly ? 2 : 'G',
+                        o.colour == StoredColour::kRgbAdobeOnly ? 3 : 'B'};
+    for (int c = 0; c < 3; ++c) cinfo.comp_info[c].component_id = ids[c];
+  }
   if (!o.grey) {
     cinfo.comp_info[0].h_samp_factor = o.lumaHorizontal;
     cinfo.comp_info[0].v_samp_factor = o.lumaVertical;
