@@ -12,7 +12,6 @@
 #include "platform/file_io.h"
 #include "platform/log.h"
 #include "platform/path_resolver.h"
-#include "platform/text_codec.h"
 #include "shell/game_choice_host.h"
 #include "shell/game_message_host.h"
 
@@ -180,7 +179,7 @@ void CGame::SetupBossScreen() {
     gameList_.GetSettingString(&name, "bossComingFileName");
     bossPicture_ = std::make_unique<CPicture>();
     if (bossPicture_->LoadSystemPicture(name) == 0) {
-      LogError("the boss screen picture sys\\%s could not be loaded", Cp932ToUtf8(name).c_str());
+      LogError("the boss screen picture sys\\%s could not be loaded", name.c_str());
     }
   }
 }
