@@ -525,12 +525,15 @@ std::vector<uint8_t> SetScanByte(size_t index, uint8_t value) {
   return Edited(Base(), [=](auto& s) { Find(s, kSos).body[index] = value; });
 }
 
-// One DHT table entry: `count` codes of `length` bits with the given symbols.
-std::vector<uint8_t> DhtEntry(uint8_t classAndId, int length, int count, std::vector<uint8_t> symbols) {
-  std::vector<uint8_t> body(17, 0);
-  body[0] = classAndId;
-  body[static_cast<size_t>(length)] = static_cast<uint8_t>(count);
-  body.insert(body.end(), symbols.begin(), symbols.end());
+// One DHT table entry: `count` codes of `length` bits (1..16) with the given symbols. The body is
+// appended byte by byte: growing a 17-byte vector with insert() makes GCC 12 at -O2 report a false
+// -Warray-bounds inside the inlined copy.
+std::vector<uint8_t> DhtEntry(uint8_t classAndId, int length, int count, const std::vector<uint8_t>& symbols) {
+  std::vector<uint8_t> body;
+  body.reserve(17 + symbols.size());
+  body.push_back(classAndId);
+  for (int bits = 1; bits <= 16; ++bits) body.push_back(bits == length ? static_cast<uint8_t>(count) : 0);
+  for (const uint8_t symbol : symbols) body.push_back(symbol);
   return body;
 }
 
