@@ -304,11 +304,14 @@ HuffmanCode::HuffmanCode(std::vector<std::pair<uint8_t, int>> symbolLengths) : o
 }
 
 std::vector<uint8_t> HuffmanCode::DhtBody(int tableClass, int id) const {
-  std::vector<uint8_t> body;
-  body.push_back(static_cast<uint8_t>(tableClass << 4 | id));
   uint8_t counts[16] = {};
   for (const auto& entry : ordered_) ++counts[entry.second - 1];
-  body.insert(body.end(), counts, counts + 16);
+  // Appended byte by byte: insert() into the one-byte vector makes GCC 12 at -O2 report a false
+  // -Warray-bounds inside the inlined copy.
+  std::vector<uint8_t> body;
+  body.reserve(17 + ordered_.size());
+  body.push_back(static_cast<uint8_t>(tableClass << 4 | id));
+  for (const uint8_t count : counts) body.push_back(count);
   for (const auto& entry : ordered_) body.push_back(entry.first);
   return body;
 }
