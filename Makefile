@@ -7,14 +7,14 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQVX_TESTS=OFF -DQVX_WERROR=ON
 	cmake --build build -j $(JOBS)
 
 run: build
 	./build/qvx build/sample-game
 
 test-build: setup
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON \
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build build-test -j $(JOBS)
 
@@ -32,7 +32,7 @@ fuzz-build: setup
 
 # The threaded sound code (music workers, mixer thread) under ThreadSanitizer.
 tsan: setup
-	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_TSAN=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_TSAN=ON -DQVX_WERROR=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build build-tsan -j $(JOBS) --target test_sound test_platform
 	./build-tsan/tests/test_sound --gtest_filter='Music*:*Worker*:*Mixer*'
 	./build-tsan/tests/test_platform --gtest_filter='*Audio*:*Mixer*'
@@ -43,7 +43,7 @@ bench: build
 # libFuzzer builds of every fuzz target (clang). Run one with e.g.
 #   ./build-fuzz/fuzz/fuzz_name_list fuzz/corpus/name_list -max_total_time=120
 fuzz: setup
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVX_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVX_FUZZ=ON -DQVX_WERROR=ON
 	cmake --build build-fuzz -j $(JOBS)
 
 clean:

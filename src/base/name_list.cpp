@@ -281,7 +281,7 @@ bool CNameList::SaveLines(std::string_view name, int perLine, bool trailingComma
   bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   if (std::fclose(file) != 0) ok = false;
   if (!ok) {
-    LogError("list not written completely: \"%s\"", Cp932ToUtf8(name).c_str());
+    LogError("list not written completely: \"%s\"", std::string(name).c_str());
     return false;
   }
   modified_ = 0;

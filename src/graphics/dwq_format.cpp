@@ -79,6 +79,14 @@ bool IsAcceptableSize(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
+std::string DescribeSizeRefusal(int64_t width, int64_t height) {
+  if (IsAcceptableSize(width, height)) return std::string();
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width < 1 || height < 1) return size + " has no pixels";
+  return size + " is too large: at most " + std::to_string(kMaxSide) + " pixels a side and " +
+         std::to_string(kMaxPixels >> 20) + " Mi pixels (" + std::to_string(kMaxPixels) + ")";
+}
+
 Header ParseHeader(const uint8_t* bytes) {
   Header h;
   h.validTop = ReadI32(bytes + kValidTopOffset);

@@ -50,6 +50,9 @@ inline constexpr int kMaxSide = 16384;
 inline constexpr int64_t kMaxPixels = int64_t{1} << 24;
 
 bool IsAcceptableSize(int64_t width, int64_t height);
+// Why IsAcceptableSize refuses a size, with the limit it hits: "4097 x 4096 is too large: at most
+// 16384 pixels a side and 16 Mi pixels (16777216)", "0 x 5 has no pixels". Empty when acceptable.
+std::string DescribeSizeRefusal(int64_t width, int64_t height);
 
 struct Header {
   int32_t validTop = 0;

@@ -23,6 +23,8 @@ constexpr uint8_t kMarkerEoi = 0xD9;
 constexpr uint8_t kMarkerSos = 0xDA;
 constexpr uint8_t kMarkerDqt = 0xDB;
 constexpr uint8_t kMarkerDri = 0xDD;
+constexpr uint8_t kMarkerApp0 = 0xE0;   // JFIF
+constexpr uint8_t kMarkerApp14 = 0xEE;  // Adobe
 
 constexpr int kComponents = 3;
 constexpr int kQuantTables = 4;
@@ -72,6 +74,43 @@ bool NextMarker(const uint8_t* data, size_t size, size_t* pos, Marker* marker) {
   }
   *pos = p;
   return true;
+}
+
+// The markers that tell what the three components hold, as libjpeg reads them: a JFIF segment
+// ("JFIF\0", at least 14 bytes) and an Adobe segment ("Adobe", at least 12 bytes, the colour
+// transform in its byte 11: 0 = none, the components are R, G, B).
+constexpr uint8_t kJfifIdentifier[] = {'J', 'F', 'I', 'F', 0};
+constexpr size_t kJfifMinimumBytes = 14;
+constexpr uint8_t kAdobeIdentifier[] = {'A', 'd', 'o', 'b', 'e'};
+constexpr size_t kAdobeMinimumBytes = 12;
+constexpr size_t kAdobeTransformOffset = 11;
+constexpr uint8_t kAdobeTransformNone = 0;
+constexpr int kRgbComponentIds[3] = {'R', 'G', 'B'};
+
+struct ColourMarkers {
+  bool jfif = false;
+  bool adobe = false;
+  uint8_t adobeTransform = 0;
+};
+
+void NoteColourMarker(const Marker& marker, ColourMarkers* markers) {
+  if (marker.code == kMarkerApp0 && marker.length >= kJfifMinimumBytes &&
+      std::memcmp(marker.body, kJfifIdentifier, sizeof kJfifIdentifier) == 0) {
+    markers->jfif = true;
+  } else if (marker.code == kMarkerApp14 && marker.length >= kAdobeMinimumBytes &&
+             std::memcmp(marker.body, kAdobeIdentifier, sizeof kAdobeIdentifier) == 0) {
+    markers->adobe = true;
+    markers->adobeTransform = marker.body[kAdobeTransformOffset];
+  }
+}
+
+// Whether three components hold R, G, B rather than Y, Cb, Cr, decided in libjpeg's order: a JFIF
+// segment means YCbCr; else an Adobe segment says by its transform; else the component identifiers
+// 'R', 'G', 'B' mean RGB and anything else YCbCr.
+bool HoldsRgb(const ColourMarkers& markers, const int ids[3]) {
+  if (markers.jfif) return false;
+  if (markers.adobe) return markers.adobeTransform == kAdobeTransformNone;
+  return std::equal(ids, ids + 3, kRgbComponentIds);
 }
 
 bool SupportedLumaSampling(int horizontal, int vertical) {
@@ -181,6 +220,7 @@ int CJpegDecoder::DecodeJpeg(const uint8_t* data, size_t size, JpegOutput& pictu
   restartInterval_ = 0;
   if (data == nullptr) return 0;
   uint32_t* pixels = nullptr;  // set by a frame header of this stream
+  ColourMarkers colour;
   size_t pos = 0;
   Marker marker;
   while (NextMarker(data, size, &pos, &marker)) {
@@ -205,15 +245,19 @@ int CJpegDecoder::DecodeJpeg(const uint8_t* data, size_t size, JpegOutput& pictu
         if (marker.length < 2) return 0;
         restartInterval_ = ReadBigEndian16(marker.body);
         break;
-      case kMarkerSos:
+      case kMarkerSos: {
         // Only the first scan is read, and only after a baseline frame header of this stream.
         if (pixels == nullptr) return 0;
+        const int ids[kComponents] = {components_[0].id, components_[1].id, components_[2].id};
+        rgb_ = HoldsRgb(colour, ids);
         return DecodeScan(marker.body, marker.length, marker.body + marker.length, data + size, pixels);
+      }
       case kMarkerEoi:
         return 0;  // the image ended without a scan
       default:
         // Another frame kind (progressive, extended, lossless, arithmetic) leaves nothing to decode.
         if (IsOtherFrameHeader(marker.code)) pixels = nullptr;
+        NoteColourMarker(marker, &colour);
         break;  // APPn, COM and the rest are skipped by their length
     }
   }
@@ -223,6 +267,8 @@ int CJpegDecoder::DecodeJpeg(const uint8_t* data, size_t size, JpegOutput& pictu
 std::optional<JpegFrameInfo> CJpegDecoder::ProbeJpeg(const uint8_t* data, size_t size) {
   if (data == nullptr) return std::nullopt;
   std::optional<JpegFrameInfo> current;
+  int ids[kComponents] = {};
+  ColourMarkers colour;
   size_t pos = 0;
   Marker marker;
   while (NextMarker(data, size, &pos, &marker)) {
@@ -234,13 +280,17 @@ std::optional<JpegFrameInfo> CJpegDecoder::ProbeJpeg(const uint8_t* data, size_t
       info.height = frame.height;
       info.lumaHorizontal = frame.components[0].horizontal;
       info.lumaVertical = frame.components[0].vertical;
+      for (int i = 0; i < kComponents; ++i) ids[i] = frame.components[i].id;
       current = info;
     } else if (IsOtherFrameHeader(marker.code)) {
       current.reset();
     } else if (marker.code == kMarkerSos || marker.code == kMarkerEoi) {
       break;
+    } else {
+      NoteColourMarker(marker, &colour);
     }
   }
+  if (current) current->rgb = HoldsRgb(colour, ids);
   return current;
 }
 
@@ -356,7 +406,16 @@ void CJpegDecoder::DrawMcu(int mcuX, int mcuY, const int* codedEnds, uint32_t* p
     uint32_t* row = pixels + static_cast<size_t>(top + r) * static_cast<size_t>(width_) + left;
     uint32_t* out = visibleWidth == mcuWidth ? row : edge;
     const int chromaRow = (r / v) * 8;
-    if (floating) {
+    if (rgb_) {
+      // Red, green and blue sit where luma, Cb and Cr would.
+      if (floating) {
+        jpeg::ConvertRowRgbFloat(lumaFloat_ + r * 16, cbFloat_ + chromaRow, crFloat_ + chromaRow, mcuWidth, halfChroma,
+                                 out);
+      } else {
+        jpeg::ConvertRowRgbFixed(lumaSamples_ + r * 16, cbSamples_ + chromaRow, crSamples_ + chromaRow, mcuWidth,
+                                 halfChroma, out);
+      }
+    } else if (floating) {
       jpeg::ConvertRowFloat(lumaFloat_ + r * 16, cbFloat_ + chromaRow, crFloat_ + chromaRow, mcuWidth, halfChroma, out);
     } else if (path_ == JpegPath::kVector) {
       jpeg::ConvertRowFixedVector(lumaSamples_ + r * 16, cbSamples_ + chromaRow, crSamples_ + chromaRow, mcuWidth,

@@ -1,7 +1,9 @@
 // CJpegDecoder: the engine's own decoder for the baseline JPEG streams that picture files carry
 // (sequential Huffman-coded 8-bit YCbCr, three components, luma sampled 1x1, 2x1 or 2x2 against
 // one chroma block per MCU). It decodes a whole stream held in memory straight into a picture's
-// 0x00RRGGBB pixels, one MCU at a time.
+// 0x00RRGGBB pixels, one MCU at a time. A stream whose components are red, green and blue (an Adobe
+// segment with transform 0, or component identifiers 'R', 'G', 'B' without a JFIF segment, as
+// libjpeg decides) is taken the same way without the colour transform.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +31,7 @@ struct JpegFrameInfo {
   int height = 0;
   int lumaHorizontal = 1;  // luma sampling factors: 1x1, 2x1 or 2x2
   int lumaVertical = 1;
+  bool rgb = false;  // the components are R, G, B (no colour transform)
 };
 
 // Where a decoded image goes. The decoder calls Resize once it has read and checked a frame header;
@@ -104,6 +107,7 @@ class CJpegDecoder {
 
   JpegPath path_;
   int restartInterval_ = 0;
+  bool rgb_ = false;  // the current stream's components are R, G, B
   int width_ = 0;
   int height_ = 0;
   Component components_[3];

@@ -337,6 +337,24 @@ void ConvertRowFloat(const float* y, const float* cb, const float* cr, int count
   }
 }
 
+void ConvertRowRgbFixed(const uint8_t* r, const uint8_t* g, const uint8_t* b, int count, bool halfChroma,
+                        uint32_t* out) {
+  for (int i = 0; i < count; ++i) {
+    const int c = halfChroma ? i >> 1 : i;
+    out[i] = static_cast<uint32_t>(r[i]) << 16 | static_cast<uint32_t>(g[c]) << 8 | static_cast<uint32_t>(b[c]);
+  }
+}
+
+void ConvertRowRgbFloat(const float* r, const float* g, const float* b, int count, bool halfChroma, uint32_t* out) {
+  auto channel = [](float sample) {
+    return static_cast<uint32_t>(static_cast<int>(ClampFloat(sample + 128.0f, 0.0f, 255.0f) + 0.5f));
+  };
+  for (int i = 0; i < count; ++i) {
+    const int c = halfChroma ? i >> 1 : i;
+    out[i] = channel(r[i]) << 16 | channel(g[c]) << 8 | channel(b[c]);
+  }
+}
+
 bool VectorUnitAvailable() {
 #if defined(__SSE2__)
   return true;

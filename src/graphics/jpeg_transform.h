@@ -44,6 +44,13 @@ void ConvertRowFixedVector(const uint8_t* y, const uint8_t* cb, const uint8_t* c
                            uint32_t* out);
 void ConvertRowFloat(const float* y, const float* cb, const float* cr, int count, bool halfChroma, uint32_t* out);
 
+// The same for streams whose three components are red, green and blue (an Adobe marker with
+// transform 0, or component identifiers 'R', 'G', 'B'): no colour transform, each sample is its
+// channel. The halfChroma layout is the same (the second and third components sampled like chroma).
+void ConvertRowRgbFixed(const uint8_t* r, const uint8_t* g, const uint8_t* b, int count, bool halfChroma,
+                        uint32_t* out);
+void ConvertRowRgbFloat(const float* r, const float* g, const float* b, int count, bool halfChroma, uint32_t* out);
+
 // True when the vector forms use SSE2; otherwise they run the plain code.
 bool VectorUnitAvailable();
 

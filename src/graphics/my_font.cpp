@@ -140,7 +140,7 @@ bool CMyFont::LoadUserPictureFont(const char* name) {
   if (name == nullptr) return false;
   const std::string picture = std::string("sys\\") + name;
   const bool loaded = userPictureFont_->Load(picture.c_str());
-  if (!loaded) LogWarning("user picture font %s cannot be loaded", Cp932ToUtf8(picture).c_str());
+  if (!loaded) LogWarning("user picture font %s cannot be loaded", std::string(picture).c_str());
   ForgetCachedLines();
   return loaded;
 }

@@ -87,7 +87,7 @@ void CPicture::GetSize(int* width, int* height) const {
 
 int CPicture::Resize(int width, int height) {
   if (!dwq::IsAcceptableSize(width, height)) {
-    LogError("picture size %d x %d refused", width, height);
+    LogError("picture size refused: %s", dwq::DescribeSizeRefusal(width, height).c_str());
     return 0;
   }
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -108,7 +108,7 @@ int CPicture::Resize(int width, int height) {
 
 bool CPicture::Create(int width, int height) {
   if (!dwq::IsAcceptableSize(width, height)) {
-    LogError("picture size %d x %d refused", width, height);
+    LogError("picture size refused: %s", dwq::DescribeSizeRefusal(width, height).c_str());
     Release();
     return false;
   }

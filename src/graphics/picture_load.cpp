@@ -35,9 +35,15 @@ class PictureJpegOutput final : public JpegOutput {
   bool resized_ = false;
 };
 
-int Refuse(const char* label, const char* reason) {
-  LogError("picture %s refused: %s", label, reason);
+int Refuse(const char* label, const std::string& reason) {
+  LogError("picture %s refused: %s", label, reason.c_str());
   return 0;
+}
+
+// A read buffer refusal, with its limit.
+std::string TooLargeForReadBuffer(const char* what, uint64_t bytes) {
+  return std::string(what) + " of " + std::to_string(bytes) + " bytes is larger than the read buffer may grow (" +
+         std::to_string(kMaxReadBufferBytes >> 20) + " MiB)";
 }
 
 // The largest coded size of a row-coded block of `count` entries: a zero run of one entry takes
@@ -155,7 +161,8 @@ int CPicture::LoadBitmapBody(PictureSource& source, bool rowCoded, int32_t paylo
   if (rowCoded && info.bitCount != 8) return Refuse(label, "row-coded body that is not 8-bit");
   const int64_t width = info.width;
   const int64_t height = info.height < 0 ? -int64_t{info.height} : int64_t{info.height};
-  if (!dwq::IsAcceptableSize(width, height)) return Refuse(label, "size outside the picture limits");
+  if (!dwq::IsAcceptableSize(width, height))
+    return Refuse(label, "bitmap of " + dwq::DescribeSizeRefusal(width, height));
 
   uint32_t palette[dwq::kMaxPaletteEntries] = {};
   int64_t entries = 0;
@@ -179,9 +186,14 @@ int CPicture::LoadBitmapBody(PictureSource& source, bool rowCoded, int32_t paylo
     const int64_t codedBytes = int64_t{payloadSize} - static_cast<int64_t>(dwq::kBitmapHeadersSize) - 4 * entries;
     if (codedBytes <= 0) return Refuse(label, "row-coded body size not positive");
     if (static_cast<uint64_t>(codedBytes) > source.Left()) return Refuse(label, "row-coded body cut short");
-    if (static_cast<uint64_t>(codedBytes) > MaxCodedBytes(count)) return Refuse(label, "row-coded body too long");
+    if (static_cast<uint64_t>(codedBytes) > MaxCodedBytes(count)) {
+      return Refuse(label, "row-coded body of " + std::to_string(codedBytes) + " bytes is longer than the " +
+                               std::to_string(MaxCodedBytes(count)) + " its rows can need");
+    }
     uint8_t* buffer = resources.ReadBuffer(static_cast<size_t>(codedBytes));
-    if (buffer == nullptr) return Refuse(label, "row-coded body larger than the read buffer can grow");
+    if (buffer == nullptr) {
+      return Refuse(label, TooLargeForReadBuffer("row-coded body", static_cast<uint64_t>(codedBytes)));
+    }
     if (!source.ReadExact(buffer, static_cast<size_t>(codedBytes))) return Refuse(label, "row-coded body cut short");
     coded = buffer;
     codedEnd = buffer + codedBytes;
@@ -234,7 +246,7 @@ int CPicture::LoadBitmapBody(PictureSource& source, bool rowCoded, int32_t paylo
     const size_t rowBytes = static_cast<size_t>(stride);
     size_t chunkRows = std::max<size_t>(1, resources.readBufferSize() / rowBytes);
     uint8_t* buffer = resources.ReadBuffer(chunkRows * rowBytes);
-    if (buffer == nullptr) return Refuse(label, "rows larger than the read buffer can grow");
+    if (buffer == nullptr) return Refuse(label, TooLargeForReadBuffer("a bitmap row", rowBytes));
     for (int64_t y = 0; y < height;) {
       const size_t rows = std::min<size_t>(chunkRows, static_cast<size_t>(height - y));
       if (!source.ReadExact(buffer, rows * rowBytes)) return Refuse(label, "bitmap rows cut short");
@@ -256,11 +268,14 @@ int CPicture::LoadJpegBody(PictureSource& source, int32_t payloadSize, const cha
   if (static_cast<uint64_t>(payloadSize) > source.Left()) return Refuse(label, "JPEG payload cut short");
   PictureResources& resources = PictureResourcesForLoading();
   uint8_t* buffer = resources.ReadBuffer(static_cast<size_t>(payloadSize));
-  if (buffer == nullptr) return Refuse(label, "JPEG payload larger than the read buffer can grow");
+  if (buffer == nullptr)
+    return Refuse(label, TooLargeForReadBuffer("JPEG payload", static_cast<uint64_t>(payloadSize)));
   if (!source.ReadExact(buffer, static_cast<size_t>(payloadSize))) return Refuse(label, "JPEG payload cut short");
   std::optional<JpegFrameInfo> frame = CJpegDecoder::ProbeJpeg(buffer, static_cast<size_t>(payloadSize));
   if (!frame) return Refuse(label, "JPEG stream without a frame the decoder takes");
-  if (!dwq::IsAcceptableSize(frame->width, frame->height)) return Refuse(label, "JPEG size outside the picture limits");
+  if (!dwq::IsAcceptableSize(frame->width, frame->height)) {
+    return Refuse(label, "JPEG of " + dwq::DescribeSizeRefusal(frame->width, frame->height));
+  }
 
   const bool was8Bit = is8Bit_;
   is8Bit_ = false;
@@ -330,7 +345,7 @@ int CPicture::LoadMaskSection(PictureSource& source, const char* label) {
   const uint64_t codedBytes = std::min<uint64_t>(source.Left(), MaxCodedBytes(count));
   PictureResources& resources = PictureResourcesForLoading();
   uint8_t* buffer = resources.ReadBuffer(static_cast<size_t>(codedBytes));
-  if (buffer == nullptr) return Refuse(label, "mask larger than the read buffer can grow");
+  if (buffer == nullptr) return Refuse(label, TooLargeForReadBuffer("coded mask", codedBytes));
   const size_t got = source.Read(buffer, static_cast<size_t>(codedBytes));
 
   if (!EnsureMaskCapacity(count)) {

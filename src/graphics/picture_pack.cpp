@@ -223,21 +223,25 @@ bool BuildPack(std::vector<PackBuildInput> entries, std::vector<uint8_t>* index,
   for (PackBuildInput& e : entries) {
     std::optional<std::string> base = PackBaseName(e.name);
     if (!base || base->empty()) {
-      *error =
-          "picture name \"" + e.name + "\" is empty or longer than " + std::to_string(kPackMaxNameBytes) + " bytes";
+      *error = "picture name \"" + Cp932ToUtf8(e.name) + "\" is empty or longer than " +
+               std::to_string(kPackMaxNameBytes) + " bytes in CP932";
       return false;
     }
-    if (base->find('\\') != std::string::npos || base->find('\0') != std::string::npos) {
-      *error = "picture name \"" + e.name + "\" cannot be stored";
+    // A NUL would end the name early in the index. A 0x5C byte is no obstacle: after the last
+    // separator it can only be the second byte of a double-byte character (ソ, 表).
+    if (base->find('\0') != std::string::npos) {
+      *error = "picture name \"" + Cp932ToUtf8(e.name) + "\" holds a NUL byte";
       return false;
     }
     e.name = *base;
   }
+  // Unsigned byte order of the CP932 names: the order the lookup bisects in.
   std::sort(entries.begin(), entries.end(),
             [](const PackBuildInput& a, const PackBuildInput& b) { return a.name < b.name; });
   for (size_t i = 1; i < entries.size(); ++i) {
     if (entries[i].name == entries[i - 1].name) {
-      *error = "two pictures are named \"" + entries[i].name + "\" (names are compared in lower case)";
+      *error =
+          "two pictures are named \"" + Cp932ToUtf8(entries[i].name) + "\" (names are compared with A-Z in lower case)";
       return false;
     }
   }

@@ -96,10 +96,12 @@ class PackIndex {
   PackIndexReport report_;
 };
 
-// Builds a pack from (name, .dwq image) pairs: names are lowered (ASCII) and sorted, duplicates
-// after lowering are refused. Returns false with a reason.
+// Builds a pack from (name, .dwq image) pairs. Names are CP932, the form the engine looks pictures
+// up in; each is cut to its base name and lowered as PackBaseName does, and the entries are sorted
+// in unsigned byte order of those names. Names equal after lowering are refused. Returns false with
+// a reason (UTF-8 text).
 struct PackBuildInput {
-  std::string name;
+  std::string name;  // CP932
   std::vector<uint8_t> image;
 };
 bool BuildPack(std::vector<PackBuildInput> entries, std::vector<uint8_t>* index, std::vector<uint8_t>* data,

@@ -50,7 +50,7 @@ CPicture* SystemPictureCache::GetSystemPicture(const char* name) {
   std::string key(name);
   if (key.size() > kSystemPictureNameBytes) {
     // Looked up cut as well, so asking again finds the same entry.
-    LogError("system picture name too long: %s", name);
+    LogError("system picture name longer than %zu bytes, cut: %s", kSystemPictureNameBytes, name);
     key.resize(kSystemPictureNameBytes);
   }
   for (Entry& e : entries_) {

@@ -73,7 +73,7 @@ bool WritePngFile(const std::string& nativePath, const uint32_t* pixels, int wid
   std::vector<uint8_t> encoded = EncodePng(pixels, width, height, mask);
   if (encoded.empty()) return false;
   if (!WriteFileAtomically(nativePath, encoded)) {
-    LogError("could not write %s", nativePath.c_str());
+    LogError("could not write %s", NativeText(nativePath).c_str());
     return false;
   }
   return true;
@@ -88,7 +88,7 @@ bool DecodePngToRgba(std::span<const uint8_t> bytes, RgbaImage* image, std::stri
     return false;
   }
   if (!dwq::IsAcceptableSize(png.width, png.height)) {
-    *error = "PNG of " + std::to_string(png.width) + " x " + std::to_string(png.height) + " is too large";
+    *error = "PNG of " + dwq::DescribeSizeRefusal(png.width, png.height);
     png_image_free(&png);
     return false;
   }

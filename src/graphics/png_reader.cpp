@@ -72,14 +72,15 @@ bool PngReader::Decode(PictureSource& source, std::string* error) {
     *error = "libpng could not start";
     return false;
   }
-  const char* refusal = nullptr;
+  char refusal[160] = {0};  // plain data: a longjmp below skips no destructor
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &pngInfo, nullptr);
     *error = context.message;
     return false;
   }
   png_set_read_fn(png, &context, ReadFromSource);
-  png_set_user_limits(png, dwq::kMaxSide, dwq::kMaxSide);
+  // libpng's own size limits (a million pixels a side) stay: the picture limits are checked below, so
+  // the refusal can say them.
   png_set_chunk_malloc_max(png, 16 << 20);
   png_read_info(png, pngInfo);
 
@@ -92,11 +93,11 @@ bool PngReader::Decode(PictureSource& source, std::string* error) {
   info_.colorType = colorType;
   info_.bitDepth = bitDepth;
   if (!dwq::IsAcceptableSize(width, height)) {
-    refusal = "PNG size outside the picture limits";
+    std::snprintf(refusal, sizeof refusal, "PNG of %s", dwq::DescribeSizeRefusal(width, height).c_str());
   } else if (colorType == PNG_COLOR_TYPE_PALETTE ? bitDepth != 8 : (bitDepth != 8 && bitDepth != 16)) {
-    refusal = "PNG bit depth not supported (palette 8, others 8 or 16)";
+    std::snprintf(refusal, sizeof refusal, "PNG bit depth %d not supported (palette 8, others 8 or 16)", bitDepth);
   }
-  if (refusal == nullptr) {
+  if (refusal[0] == '\0') {
     paletteSize_ = 0;
     std::memset(palette_, 0, sizeof palette_);
     png_colorp plte = nullptr;
@@ -131,7 +132,7 @@ bool PngReader::Decode(PictureSource& source, std::string* error) {
     png_read_image(png, rows_.data());
   }
   png_destroy_read_struct(&png, &pngInfo, nullptr);
-  if (refusal != nullptr) {
+  if (refusal[0] != '\0') {
     *error = refusal;
     return false;
   }

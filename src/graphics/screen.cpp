@@ -31,7 +31,7 @@ ScreenState& State() {
 bool CreateScreenBuffer(int width, int height) {
   ScreenState& s = State();
   if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
-    LogError("screen size %d x %d refused", width, height);
+    LogError("screen size %d x %d refused: each side must be 1 to %d pixels", width, height, kMaxScreenSide);
     return false;
   }
   try {

@@ -122,7 +122,7 @@ bool CUserFont::LoadFile(const char* name) {
   if (!loaded) {
     size_ = bits_ = glyphCount_ = 0;
     glyphs_.clear();
-    LogWarning("user font %s: %s", Cp932ToUtf8(dataName).c_str(), error.c_str());
+    LogWarning("user font %s: %s", std::string(dataName).c_str(), error.c_str());
     ShowMessageBox(dataName, Cp932FromUtf8Literal("ユーザーフォントLOADエラー"), MessageBoxButtons::kOk,
                    MessageBoxIcon::kWarning);
   }

@@ -17,7 +17,7 @@ bool ResultFile::Load() {
   ReadStatus status = ReadWholeFile(path, &bytes, kFileSize + 1);
   if (status == ReadStatus::kNotFound) return true;
   if (status != ReadStatus::kOk || bytes.size() != kFileSize) {
-    LogWarning("the result file %s is damaged; it is set aside and the results start empty", path.c_str());
+    LogWarning("the result file %s is damaged; it is set aside and the results start empty", NativeText(path).c_str());
     MoveFileAside(path);
     return false;
   }
@@ -36,7 +36,7 @@ bool ResultFile::Save() const {
     for (int b = 0; b < 4; ++b) bytes[static_cast<size_t>(row) * 4 + b] = static_cast<uint8_t>(v >> (8 * b));
   }
   if (!WriteFileAtomically(FilePath(), bytes)) {
-    LogError("the result file %s could not be saved", FilePath().c_str());
+    LogError("the result file %s could not be saved", NativeText(FilePath()).c_str());
     return false;
   }
   return true;

@@ -61,7 +61,8 @@ std::optional<std::string> FolderNameFromSetup(std::string_view cp932, size_t ma
   bool refused = HasSeparatorCp932(cut) || utf8.empty() || utf8 == "." || utf8 == ".." ||
                  utf8.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos;
   if (refused) {
-    LogError("the save %s folder name \"%s\" is not a plain folder name and is ignored", what, utf8.c_str());
+    LogError("the save %s folder name \"%s\" is not a plain folder name and is ignored", what,
+             std::string(cut).c_str());
     return std::nullopt;
   }
   return utf8;

@@ -357,20 +357,20 @@ bool CCommonSystemFile::Load(bool showError) {
       // The file is there but cannot be read (permissions, an I/O error, a folder in its place). It
       // may still hold the player's data, so it is not replaced: the game runs on the defaults, and
       // the next save moves the file aside before writing.
-      LogError("the system file %s cannot be read; running on the default settings", path.c_str());
+      LogError("the system file %s cannot be read; running on the default settings", NativeText(path).c_str());
       setAsideBeforeSave_ = true;
     } else {
-      LogError("the shipped system file %s cannot be read; starting from the defaults", source.c_str());
+      LogError("the shipped system file %s cannot be read; starting from the defaults", NativeText(source).c_str());
       Save(false);
     }
     return false;
   }
   if (!LoadFromBytes(bytes.data(), bytes.size())) {
-    LogWarning("the system file %s is damaged (%s); starting from the defaults", source.c_str(),
+    LogWarning("the system file %s is damaged (%s); starting from the defaults", NativeText(source).c_str(),
                lastLoadError_.c_str());
     if (inSaveFolder) {
       std::string aside = MoveFileAside(path);
-      if (!aside.empty()) LogWarning("the damaged system file was kept as %s", aside.c_str());
+      if (!aside.empty()) LogWarning("the damaged system file was kept as %s", NativeText(aside).c_str());
     }
     Save(false);
     return false;
@@ -378,7 +378,7 @@ bool CCommonSystemFile::Load(bool showError) {
   if (!lastLoadWarnings_.empty()) {
     std::string all;
     for (const std::string& warning : lastLoadWarnings_) all += (all.empty() ? "" : "; ") + warning;
-    LogWarning("the system file %s: %s; read by position and size", source.c_str(), all.c_str());
+    LogWarning("the system file %s: %s; read by position and size", NativeText(source).c_str(), all.c_str());
   }
   return true;
 }
@@ -396,7 +396,7 @@ bool CCommonSystemFile::Save(bool showError) {
   if (setAsideBeforeSave_) {
     std::string aside = MoveFileAside(path);
     if (!aside.empty()) {
-      LogWarning("the unreadable system file was kept as %s", aside.c_str());
+      LogWarning("the unreadable system file was kept as %s", NativeText(aside).c_str());
       setAsideBeforeSave_ = false;
     } else {
       std::vector<uint8_t> probe;

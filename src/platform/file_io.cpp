@@ -63,17 +63,17 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, s
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::kNotFound;
-    LogError("cannot open %s: %s", path.c_str(), std::strerror(errno));
+    LogError("cannot open %s: %s", NativeText(path).c_str(), NativeText(std::strerror(errno)).c_str());
     return ReadStatus::kError;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    LogError("cannot read %s: not a regular file", path.c_str());
+    LogError("cannot read %s: not a regular file", NativeText(path).c_str());
     ::close(fd);
     return ReadStatus::kError;
   }
   if (info.st_size > 0 && static_cast<uint64_t>(info.st_size) > maxBytes) {
-    LogError("cannot read %s: %lld bytes is more than the %zu allowed", path.c_str(),
+    LogError("cannot read %s: %lld bytes is more than the %zu allowed", NativeText(path).c_str(),
              static_cast<long long>(info.st_size), maxBytes);
     ::close(fd);
     return ReadStatus::kError;
@@ -84,14 +84,14 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, s
     ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
-      LogError("cannot read %s: %s", path.c_str(), std::strerror(errno));
+      LogError("cannot read %s: %s", NativeText(path).c_str(), NativeText(std::strerror(errno)).c_str());
       ::close(fd);
       bytes->clear();
       return ReadStatus::kError;
     }
     if (got == 0) break;
     if (static_cast<size_t>(got) > maxBytes - bytes->size()) {
-      LogError("cannot read %s: more than the %zu bytes allowed", path.c_str(), maxBytes);
+      LogError("cannot read %s: more than the %zu bytes allowed", NativeText(path).c_str(), maxBytes);
       ::close(fd);
       bytes->clear();
       return ReadStatus::kError;
@@ -108,7 +108,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 
   int fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
-    LogError("cannot create %s: %s", temp.c_str(), std::strerror(errno));
+    LogError("cannot create %s: %s", NativeText(temp).c_str(), NativeText(std::strerror(errno)).c_str());
     return false;
   }
   const char* step = nullptr;
@@ -127,13 +127,14 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     savedErrno = errno;
   }
   if (step != nullptr) {
-    LogError("cannot save %s (%s: %s)", path.c_str(), step, std::strerror(savedErrno));
+    LogError("cannot save %s (%s: %s)", NativeText(path).c_str(), step, NativeText(std::strerror(savedErrno)).c_str());
     ::unlink(temp.c_str());
     return false;
   }
   // The new file is in place; syncing the folder makes the rename itself durable.
   if (!SyncFolder(ParentFolder(path))) {
-    LogWarning("saved %s but could not sync its folder: %s", path.c_str(), std::strerror(errno));
+    LogWarning("saved %s but could not sync its folder: %s", NativeText(path).c_str(),
+               NativeText(std::strerror(errno)).c_str());
   }
   return true;
 }
@@ -151,10 +152,10 @@ std::string MoveFileAside(const std::string& path) {
       if (::lstat(target.c_str(), &info) == 0) continue;
       if (::rename(path.c_str(), target.c_str()) == 0) return target;
     }
-    LogError("cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+    LogError("cannot move %s aside: %s", NativeText(path).c_str(), NativeText(std::strerror(errno)).c_str());
     return std::string();
   }
-  LogError("cannot move %s aside: too many broken copies", path.c_str());
+  LogError("cannot move %s aside: too many broken copies", NativeText(path).c_str());
   return std::string();
 }
 
@@ -165,7 +166,7 @@ bool CreateFolder(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
   }
-  LogError("cannot create the folder %s: %s", path.c_str(), std::strerror(error));
+  LogError("cannot create the folder %s: %s", NativeText(path).c_str(), NativeText(std::strerror(error)).c_str());
   return false;
 }
 

@@ -293,7 +293,7 @@ class FreeTypeRasterizer : public GlyphRasterizer {
     if (!file) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(library_, file->path.c_str(), file->index, &face) != 0) {
-      LogWarning("font file %s cannot be opened", file->path.c_str());
+      LogWarning("font file %s cannot be opened", NativeText(file->path).c_str());
       return nullptr;
     }
     if (!FT_IS_SCALABLE(face)) {
@@ -384,7 +384,7 @@ class FreeTypeRasterizer : public GlyphRasterizer {
       FcPatternDestroy(pattern);
       if (file) return file;
     }
-    LogWarning("no font face can stand in for %s", faceUtf8.c_str());
+    LogWarning("no font face can stand in for %s", NativeText(faceUtf8).c_str());
     return std::nullopt;
   }
 

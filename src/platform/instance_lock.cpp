@@ -55,7 +55,8 @@ bool InstanceLock::Acquire(std::string_view nameCp932) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     // Without a lock file nobody can be seen running either; the game goes on unguarded.
-    LogWarning("the single-instance lock %s could not be opened: %s", path.c_str(), std::strerror(errno));
+    LogWarning("the single-instance lock %s could not be opened: %s", NativeText(path).c_str(),
+               NativeText(std::strerror(errno)).c_str());
     return true;
   }
   int result = 0;
@@ -66,7 +67,8 @@ bool InstanceLock::Acquire(std::string_view nameCp932) {
     int error = errno;
     close(fd);
     if (error == EWOULDBLOCK) return false;
-    LogWarning("the single-instance lock %s could not be taken: %s", path.c_str(), std::strerror(error));
+    LogWarning("the single-instance lock %s could not be taken: %s", NativeText(path).c_str(),
+               NativeText(std::strerror(error)).c_str());
     return true;
   }
   fd_ = fd;

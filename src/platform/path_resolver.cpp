@@ -85,7 +85,7 @@ std::optional<std::string> ResolveDataPath(std::string_view nameCp932) {
 
 std::optional<std::string> ResolveDataPathIn(const std::string& baseFolder, std::string_view nameCp932) {
   if (!IsSafeDataName(nameCp932)) {
-    LogError("data name refused (absolute, drive letter, \"..\" or empty): \"%s\"", Cp932ToUtf8(nameCp932).c_str());
+    LogError("data name refused (absolute, drive letter, \"..\" or empty): \"%s\"", std::string(nameCp932).c_str());
     return std::nullopt;
   }
   std::string path = baseFolder.empty() ? "." : baseFolder;

@@ -16,7 +16,7 @@ bool RandomUuid(uint8_t out[16]) {
     ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      LogWarning("no random bytes for a UUID: %s", std::strerror(errno));
+      LogWarning("no random bytes for a UUID: %s", NativeText(std::strerror(errno)).c_str());
       return false;
     }
     filled += static_cast<size_t>(got);

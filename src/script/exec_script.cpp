@@ -33,7 +33,9 @@ CExecScript::CExecScript(CScriptCallBack* callback, int capacityWords) : callbac
 
 bool CExecScript::Load(std::string_view fileName) {
   if (fileName.empty()) return false;
-  if (loaded_ && EqualsIgnoringAsciiCase(fileName, name_)) {
+  // CP932 names: A-Z are folded, the second bytes of double-byte characters are not (ア and ヂ differ
+  // only in letter case there).
+  if (loaded_ && EqualsIgnoringCaseCp932(fileName, name_)) {
     Rewind();
     return true;
   }

@@ -62,7 +62,7 @@ class CExecScript {
   CExecScript& operator=(const CExecScript&) = delete;
 
   // Reads, unscrambles and indexes a script (a data name such as "spt\a.spt") at position 0, depth
-  // 0. Loading the name already loaded (ignoring case) reads nothing and only rewinds. A name that
+  // 0. Loading the name already loaded (ignoring A-Z case) reads nothing and only rewinds. A name that
   // cannot be read records "Script File not found:%s" and returns false, leaving the interpreter as
   // it was (script, name and position).
   bool Load(std::string_view fileName);

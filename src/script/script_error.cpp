@@ -34,8 +34,7 @@ void ScriptErrorRecord::Record(std::string_view text) {
   if (count_ < kMaxCount) ++count_;
   writeIndex_ = (writeIndex_ + 1) % kSlots;
   flag_ = true;
-  std::string utf8 = Cp932ToUtf8(std::string_view(slot.data(), length));
-  LogWarning("script error%s%s: %s", context_.empty() ? "" : " in ", context_.c_str(), utf8.c_str());
+  LogWarning("script error%s%s: %s", context_.empty() ? "" : " in ", context_.c_str(), slot.data());
   if (listener_ != nullptr) listener_->OnScriptError(context_, std::string_view(slot.data(), length));
 }
 

@@ -5,7 +5,6 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
-#include "platform/text_codec.h"
 
 namespace qvx {
 
@@ -139,7 +138,7 @@ void ScriptLayers::ReportBudgetSpent() {
     LogWarning(
         "script layer %d (%s) used the step budget of this frame at position %d; it goes on next frame "
         "(%d frames in a row)",
-        layer_, Cp932ToUtf8(current.GetName()).c_str(), current.GetPosition(), budgetStreak_);
+        layer_, current.GetName().c_str(), current.GetPosition(), budgetStreak_);
   }
 }
 

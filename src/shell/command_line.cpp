@@ -28,6 +28,15 @@ bool ReadDigits(const std::string& text, size_t at, size_t digits, int* out) {
 
 }  // namespace
 
+bool ParseSeedOption(const std::string& text, uint32_t* out) {
+  uint32_t value = 0;
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  *out = value;
+  return true;
+}
+
 bool ParseLocalTimeOption(const std::string& text, LocalDateTime* out) {
   LocalDateTime at;
   if (text.size() != 10 && text.size() != 19) return false;
@@ -66,6 +75,10 @@ std::string UsageText() {
          "                 default " +
          std::string(defaultTime) +
          ")\n"
+         "  --seed N       seed the random generator with N (0 to 4294967295); a headless run\n"
+         "                 without it uses seed " +
+         std::to_string(kHeadlessRandomSeed) +
+         " where the game asks for a seed from the time\n"
          "  --trace-script print each script statement as it runs (layer, script, position, what)\n"
          "  --integer-scale\n"
          "                 scale the game screen by whole numbers only\n"
@@ -115,6 +128,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--local-time takes YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS of a real date, not '" + args[i] + "'");
       }
       result.options.localTime = at;
+    } else if (arg == "--seed") {
+      if (i + 1 >= args.size()) return fail("--seed needs a number");
+      uint32_t seed = 0;
+      if (!ParseSeedOption(args[++i], &seed)) {
+        return fail("--seed takes a whole number from 0 to 4294967295, not '" + args[i] + "'");
+      }
+      result.options.randomSeed = seed;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option '" + arg + "'");
     } else {

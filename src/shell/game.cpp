@@ -17,7 +17,6 @@
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
-#include "platform/text_codec.h"
 #include "shell/game_choice_host.h"
 #include "shell/game_message_host.h"
 
@@ -220,7 +219,7 @@ void CGame::SetupBossScreen() {
     gameList_.GetSettingString(&name, "bossComingFileName");
     bossPicture_ = std::make_unique<CPicture>();
     if (bossPicture_->LoadSystemPicture(name) == 0) {
-      LogError("the boss screen picture sys\\%s could not be loaded", Cp932ToUtf8(name).c_str());
+      LogError("the boss screen picture sys\\%s could not be loaded", name.c_str());
     }
   }
 }
@@ -248,7 +247,7 @@ void CGame::SetupPictureBuffers() {
       std::string name;
       if (gameList_.GetSettingString(&name, "pictureBufferFileName" + number) && !name.empty() &&
           buffer.LoadDWQ(name.c_str()) == 0) {
-        LogError("picture buffer %d: the picture %s could not be loaded", n, Cp932ToUtf8(name).c_str());
+        LogError("picture buffer %d: the picture %s could not be loaded", n, name.c_str());
       }
     }
   }

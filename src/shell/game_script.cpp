@@ -398,10 +398,13 @@ void CGame::StartNewGame(bool stopMusic, int variable, int value) {
 }
 
 std::string CGame::PictureFileName(std::string_view name) {
-  // "__\<name>" with the first two characters over the underscores, A-Z made lower case.
+  // "__\<name>" with the first two bytes over the underscores, A-Z made lower case. When the name
+  // starts with a double-byte character, those two bytes are that character: its second byte is
+  // copied as it is (lowering it would turn ア 0x83 0x41 into ヂ 0x83 0x61).
   std::string file = "__\\" + std::string(name);
+  const bool doubleByte = !name.empty() && IsCp932LeadByte(static_cast<unsigned char>(name[0]));
   for (size_t i = 0; i < 2 && i < name.size(); ++i) {
-    file[i] = LowerAscii(name[i]);
+    file[i] = doubleByte ? name[i] : LowerAscii(name[i]);
   }
   return file;
 }

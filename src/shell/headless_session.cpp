@@ -117,7 +117,7 @@ void HeadlessSession::AfterFrame(int64_t frame) {
     const Presenter* presenter = platform_.presenter.get();
     const std::vector<uint32_t>* image = presenter ? presenter->GetImage() : nullptr;
     if (image == nullptr || image->empty()) {
-      LogError("no presented screen to save as %s", shot.path.c_str());
+      LogError("no presented screen to save as %s", NativeText(shot.path).c_str());
       ok_ = false;
       continue;
     }

@@ -92,6 +92,8 @@ int main(int argc, char** argv) {
     qvx::HeadlessSession session(*platform, std::move(input), std::move(shots));
     qvx::MainControlOptions controlOptions;
     controlOptions.maxFrames = options.frames;
+    controlOptions.randomSeed = options.randomSeed;
+    if (options.headless) controlOptions.seedInPlaceOfTime = qvx::kHeadlessRandomSeed;
     controlOptions.beforeFrame = [&session](int64_t frame) { session.BeforeFrame(frame); };
     controlOptions.afterFrame = [&session](int64_t frame) { session.AfterFrame(frame); };
     qvx::CMainControl mainControl(*platform, controlOptions);

@@ -225,8 +225,10 @@ bool CMainControl::CheckEnvironment() {
   }
 
   started_ = true;
-  if (randomSeed_ == -1) {
-    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  if (options_.randomSeed) {
+    SeedRandom(*options_.randomSeed);
+  } else if (randomSeed_ == -1) {
+    SeedRandom(options_.seedInPlaceOfTime ? *options_.seedInPlaceOfTime : static_cast<uint32_t>(std::time(nullptr)));
   } else if (randomSeed_ > 0) {
     SeedRandom(static_cast<uint32_t>(randomSeed_));
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/name_list.h"
@@ -46,6 +47,11 @@ struct MainControlOptions {
   // Called with the frame's number (from 1) right before and right after each frame step.
   std::function<void(int64_t)> beforeFrame;
   std::function<void(int64_t)> afterFrame;
+  // The seed of the process-wide random generator for the run, in place of "initRandomSeed".
+  std::optional<uint32_t> randomSeed;
+  // The seed taken where "initRandomSeed" -1 asks for the real time (a headless run gives a fixed one,
+  // so its frames repeat).
+  std::optional<uint32_t> seedInPlaceOfTime;
 };
 
 class CMainControl {

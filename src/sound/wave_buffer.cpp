@@ -144,7 +144,8 @@ bool CWaveBuffer::LoadFromStream(std::FILE* file, int64_t entryLength) {
     const int64_t left = BytesLeft(file);
     if (left >= 0 && entryLength > left) entryLength = left;
     if (static_cast<uint64_t>(entryLength) > kMaxEntryBytes) {
-      LogWarning("sound entry of %lld bytes is larger than a sound may be", static_cast<long long>(entryLength));
+      LogWarning("sound entry of %lld bytes is larger than a sound may be (%zu bytes)",
+                 static_cast<long long>(entryLength), kMaxEntryBytes);
       ok = false;
     } else if (GrowWork(static_cast<size_t>(entryLength))) {
       length = std::fread(shared->work.data(), 1, static_cast<size_t>(entryLength), file);
@@ -155,7 +156,7 @@ bool CWaveBuffer::LoadFromStream(std::FILE* file, int64_t entryLength) {
     for (;;) {
       if (shared->work.size() - length < kStreamReadBytes) {
         if (shared->work.size() >= kMaxEntryBytes) {
-          LogWarning("sound file is larger than a sound may be");
+          LogWarning("sound file is larger than a sound may be (%zu bytes)", kMaxEntryBytes);
           ok = false;
           break;
         }

@@ -147,6 +147,10 @@ EncodeOptions WithOptimizedTables(EncodeOptions o) {
   o.optimizeCoding = true;
   return o;
 }
+EncodeOptions StoredAs(EncodeOptions o, jpegtest::StoredColour colour) {
+  o.colour = colour;
+  return o;
+}
 
 const RoundTripCase kRoundTripCases[] = {
     Case("Sampling444Size801x601", 801, 601, Options(1, 1)),
@@ -164,6 +168,14 @@ const RoundTripCase kRoundTripCases[] = {
     Case("OptimizedHuffmanTables", 120, 80, WithOptimizedTables(Options(2, 2))),
     Case("Quality100", 96, 64, WithQuality(Options(1, 1), 100)),
     Case("Quality30", 96, 64, WithQuality(Options(2, 2), 30)),
+    // Streams whose components are R, G and B, told by an Adobe segment, by their identifiers or by
+    // both; and a JFIF stream with those identifiers, which stays YCbCr as libjpeg takes it.
+    Case("RgbAdobeAndIds444", 97, 61, StoredAs(Options(1, 1), jpegtest::StoredColour::kRgbAdobeAndIds)),
+    Case("RgbIdsOnly444", 97, 61, StoredAs(Options(1, 1), jpegtest::StoredColour::kRgbIdsOnly)),
+    Case("RgbAdobeOnly444", 97, 61, StoredAs(Options(1, 1), jpegtest::StoredColour::kRgbAdobeOnly)),
+    Case("RgbAdobeAndIds420", 97, 61, StoredAs(Options(2, 2), jpegtest::StoredColour::kRgbAdobeAndIds)),
+    Case("RgbAdobeAndIds422Restart3", 50, 20, StoredAs(Options(2, 1, 3), jpegtest::StoredColour::kRgbAdobeAndIds)),
+    Case("YccWithRgbIdsAndJfif", 97, 61, StoredAs(Options(2, 2), jpegtest::StoredColour::kYccWithRgbIds)),
 };
 
 class JpegRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
@@ -307,6 +319,17 @@ TEST(JpegDecoderTest, ProbeReportsFrameSizeAndSampling) {
     EXPECT_EQ(info->height, c.height);
     EXPECT_EQ(info->lumaHorizontal, c.h);
     EXPECT_EQ(info->lumaVertical, c.v);
+  }
+  const std::pair<jpegtest::StoredColour, bool> colours[] = {
+      {jpegtest::StoredColour::kYcc, false},           {jpegtest::StoredColour::kRgbAdobeAndIds, true},
+      {jpegtest::StoredColour::kRgbIdsOnly, true},     {jpegtest::StoredColour::kRgbAdobeOnly, true},
+      {jpegtest::StoredColour::kYccWithRgbIds, false},
+  };
+  for (const auto& [colour, rgb] : colours) {
+    const std::vector<uint8_t> stream = Encode(16, 16, StoredAs(Options(1, 1), colour));
+    const std::optional<JpegFrameInfo> info = CJpegDecoder::ProbeJpeg(stream.data(), stream.size());
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->rgb, rgb) << static_cast<int>(colour);
   }
   EncodeOptions progressive = Options(2, 2);
   progressive.progressive = true;
@@ -502,12 +525,15 @@ std::vector<uint8_t> SetScanByte(size_t index, uint8_t value) {
   return Edited(Base(), [=](auto& s) { Find(s, kSos).body[index] = value; });
 }
 
-// One DHT table entry: `count` codes of `length` bits with the given symbols.
-std::vector<uint8_t> DhtEntry(uint8_t classAndId, int length, int count, std::vector<uint8_t> symbols) {
-  std::vector<uint8_t> body(17, 0);
-  body[0] = classAndId;
-  body[static_cast<size_t>(length)] = static_cast<uint8_t>(count);
-  body.insert(body.end(), symbols.begin(), symbols.end());
+// One DHT table entry: `count` codes of `length` bits (1..16) with the given symbols. The body is
+// appended byte by byte: growing a 17-byte vector with insert() makes GCC 12 at -O2 report a false
+// -Warray-bounds inside the inlined copy.
+std::vector<uint8_t> DhtEntry(uint8_t classAndId, int length, int count, const std::vector<uint8_t>& symbols) {
+  std::vector<uint8_t> body;
+  body.reserve(17 + symbols.size());
+  body.push_back(classAndId);
+  for (int bits = 1; bits <= 16; ++bits) body.push_back(bits == length ? static_cast<uint8_t>(count) : 0);
+  for (const uint8_t symbol : symbols) body.push_back(symbol);
   return body;
 }
 

@@ -62,6 +62,16 @@ bool EncodeInto(const uint8_t* rgb, int width, int height, const EncodeOptions& 
   cinfo.in_color_space = o.grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, o.quality, TRUE);
+  if (!o.grey && o.colour != StoredColour::kYcc) {
+    const bool rgb = o.colour != StoredColour::kYccWithRgbIds;
+    // RGB: libjpeg writes an Adobe segment (transform 0) and the identifiers 'R', 'G', 'B'.
+    if (rgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
+    if (o.colour == StoredColour::kRgbIdsOnly) cinfo.write_Adobe_marker = FALSE;
+    const int ids[3] = {o.colour == StoredColour::kRgbAdobeOnly ? 1 : 'R',
+                        o.colour == StoredColour::kRgbAdobeOnly ? 2 : 'G',
+                        o.colour == StoredColour::kRgbAdobeOnly ? 3 : 'B'};
+    for (int c = 0; c < 3; ++c) cinfo.comp_info[c].component_id = ids[c];
+  }
   if (!o.grey) {
     cinfo.comp_info[0].h_samp_factor = o.lumaHorizontal;
     cinfo.comp_info[0].v_samp_factor = o.lumaVertical;
@@ -294,11 +304,14 @@ HuffmanCode::HuffmanCode(std::vector<std::pair<uint8_t, int>> symbolLengths) : o
 }
 
 std::vector<uint8_t> HuffmanCode::DhtBody(int tableClass, int id) const {
-  std::vector<uint8_t> body;
-  body.push_back(static_cast<uint8_t>(tableClass << 4 | id));
   uint8_t counts[16] = {};
   for (const auto& entry : ordered_) ++counts[entry.second - 1];
-  body.insert(body.end(), counts, counts + 16);
+  // Appended byte by byte: insert() into the one-byte vector makes GCC 12 at -O2 report a false
+  // -Warray-bounds inside the inlined copy.
+  std::vector<uint8_t> body;
+  body.reserve(17 + ordered_.size());
+  body.push_back(static_cast<uint8_t>(tableClass << 4 | id));
+  for (const uint8_t count : counts) body.push_back(count);
   for (const auto& entry : ordered_) body.push_back(entry.first);
   return body;
 }

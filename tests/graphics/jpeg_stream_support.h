@@ -14,6 +14,15 @@ namespace qvx::jpegtest {
 // every transform and clamping path gets used. Pixels are 0x00RRGGBB, stride = width.
 std::vector<uint32_t> MakeTestPicture(int width, int height, uint32_t seed = 1);
 
+// How a three-component stream says what its components hold.
+enum class StoredColour {
+  kYcc,             // YCbCr with a JFIF segment (libjpeg's default)
+  kRgbAdobeAndIds,  // RGB: an Adobe segment with transform 0 and identifiers 'R', 'G', 'B'
+  kRgbIdsOnly,      // RGB: identifiers 'R', 'G', 'B', no Adobe or JFIF segment
+  kRgbAdobeOnly,    // RGB: an Adobe segment with transform 0, identifiers 1, 2, 3
+  kYccWithRgbIds,   // YCbCr with a JFIF segment and identifiers 'R', 'G', 'B' (JFIF decides)
+};
+
 struct EncodeOptions {
   int quality = 90;
   int lumaHorizontal = 2;  // 1x1 = 4:4:4, 2x1 = 4:2:2, 2x2 = 4:2:0
@@ -23,6 +32,7 @@ struct EncodeOptions {
   bool progressive = false;
   bool grey = false;
   bool extraSegments = false;  // an APP1 and a COM segment before the frame
+  StoredColour colour = StoredColour::kYcc;
 };
 
 // Encodes with libjpeg-turbo.

@@ -11,6 +11,7 @@
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/png_file.h"
+#include "jpeg_stream_support.h"
 #include "picture_support.h"
 
 namespace qvx {
@@ -357,6 +358,62 @@ TEST(PictureLoad, DamagedFilesAreRefusedAndLeaveThePictureAsItWas) {
       EXPECT_EQ(picture.GetPixels()[5], before.pixels[5]);
       EXPECT_TRUE(picture.HasMask());
     }
+  }
+}
+
+uint32_t Crc32(const std::vector<uint8_t>& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG whose IHDR states a size, with one small IDAT: enough for the reader to take its header.
+std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&](const char* type, std::vector<uint8_t> body) {
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    const uint32_t length = static_cast<uint32_t>(body.size());
+    const uint32_t crc = Crc32(typed);
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(length >> shift));
+    png.insert(png.end(), typed.begin(), typed.end());
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<uint8_t>(crc >> shift));
+  };
+  std::vector<uint8_t> ihdr;
+  for (uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(static_cast<uint8_t>(v >> shift));
+  }
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+  chunk("IHDR", ihdr);
+  chunk("IDAT", {0x78, 0x9C, 0x03, 0x00});
+  chunk("IEND", {});
+  return png;
+}
+
+// A picture refused for its size says the limit it hit.
+TEST(PictureLoad, SizeRefusalsSayTheLimit) {
+  struct Case {
+    const char* why;
+    std::vector<uint8_t> file;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"PNG over the pixel count", dwq::WritePng(PngHeaderOnly(4097, 4096), 4097, 4096, {}),
+       "PNG of 4097 x 4096 is too large: at most 16384 pixels a side and 16 Mi pixels (16777216)"},
+      {"PNG over a side", dwq::WritePng(PngHeaderOnly(16385, 1), 16385, 1, {}),
+       "PNG of 16385 x 1 is too large: at most 16384 pixels a side"},
+      {"JPEG over a side", dwq::WriteJpeg(jpegtest::BuildCraftedStream(20000, 8, 1, 1, 1, {0}), 20000, 8, nullptr, {}),
+       "JPEG of 20000 x 8 is too large: at most 16384 pixels a side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    LogCapture log;
+    CPicture picture;
+    EXPECT_EQ(picture.LoadFromMemory(c.file), 0);
+    EXPECT_TRUE(log.Contains(c.said)) << (log.messages().empty() ? "" : log.messages().back());
   }
 }
 

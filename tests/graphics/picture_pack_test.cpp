@@ -105,6 +105,25 @@ TEST(PicturePack, BuildSortsLowersAndFindsFirstAndLast) {
   EXPECT_FALSE(BuildPack({}, &index, &data, &error));
 }
 
+// CP932 names whose second byte is 0x5C (ソ 0x83 0x5C, 表 0x95 0x5C) are stored whole, sorted in
+// unsigned byte order and found; the A-Z of their ASCII part are lowered, their second bytes never.
+TEST(PicturePack, BuildStoresDoubleByteNamesWithABackslashSecondByte) {
+  std::vector<uint8_t> index, data;
+  std::string error;
+  ASSERT_TRUE(BuildPack({{"BG\x95\x5C\x8E\xA6", {1}}, {"bg\x83\x5C", {2}}, {"bg\x83\x41", {3}}, {"bgZ", {4}}}, &index,
+                        &data, &error))
+      << error;
+  std::optional<PackIndex> parsed = PackIndex::Parse(index, &error);
+  ASSERT_TRUE(parsed) << error;
+  ASSERT_EQ(parsed->count(), 4);
+  const std::string names[] = {"bgz", "bg\x83\x41", "bg\x83\x5C", "bg\x95\x5C\x8E\xA6"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(parsed->entry(i).name, names[i]) << i;
+    EXPECT_EQ(parsed->Find(names[i]), i) << i;
+  }
+  EXPECT_TRUE(parsed->report().Clean()) << parsed->report().Describe();
+}
+
 TEST(PicturePack, DamagedIndexesAreRefused) {
   std::vector<uint8_t> unterminated = Index({{"abc", 0}}, 1);
   unterminated.pop_back();

@@ -245,6 +245,52 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, PictureRoundTrip, ::testing::ValuesIn(AllCases()), CaseName);
 
+// A JPEG stored in RGB (Adobe transform 0, identifiers 'R', 'G', 'B'): as a qvxpack source it is
+// decoded in its own colours and stored losslessly or re-encoded as YCbCr; as the payload of a .dwq
+// the engine decodes it in the same colours. Taken as YCbCr it comes out in other colours entirely.
+TEST(QvxpackPictures, RgbJpegKeepsItsColours) {
+  TempGameFolder folder;
+  constexpr int kSide = 48;
+  const std::vector<uint32_t> source = jpegtest::MakeTestPicture(kSide, kSide);
+  jpegtest::EncodeOptions options;
+  options.quality = 95;
+  options.lumaHorizontal = options.lumaVertical = 1;
+  options.colour = jpegtest::StoredColour::kRgbAdobeAndIds;
+  const std::vector<uint8_t> rgbJpeg = jpegtest::EncodeWithLibjpeg(source, kSide, kSide, options);
+  ASSERT_FALSE(rgbJpeg.empty());
+  std::vector<uint32_t> reference;
+  int w = 0, h = 0;
+  ASSERT_TRUE(jpegtest::DecodeWithLibjpeg(rgbJpeg, jpegtest::ReferenceTransform::kIntegerSlow, &reference, &w, &h));
+  ASSERT_LE(jpegtest::MeanChannelDifference(reference, source), 3.0) << "the fixture is the source, give or take JPEG";
+  const fs::path jpg = folder.path() / "rgb.jpg";
+  picturetest::WriteFileBytes(jpg, rgbJpeg);
+
+  auto load = [&](const std::string& name) {
+    CPicture picture;
+    EXPECT_EQ(picture.LoadDWQ(name.c_str()), 1) << name;
+    EXPECT_EQ(picture.GetWidth(), kSide);
+    EXPECT_EQ(picture.GetHeight(), kSide);
+    if (picture.GetWidth() != kSide || picture.GetHeight() != kSide) return std::vector<uint32_t>();
+    return std::vector<uint32_t>(picture.GetPixels(), picture.GetPixels() + kSide * kSide);
+  };
+  ASSERT_EQ(RunQvxpack({"dwq", "--kind=png", jpg.string(), (folder.path() / "dwq" / "lossless.dwq").string()}), 0);
+  EXPECT_LE(jpegtest::MaxChannelDifference(load("lossless"), reference), 1);
+  ASSERT_EQ(RunQvxpack({"dwq", "--kind=jpeg", "--quality=95", "--sampling=444", jpg.string(),
+                        (folder.path() / "dwq" / "again.dwq").string()}),
+            0);
+  EXPECT_LE(jpegtest::MeanChannelDifference(load("again"), reference), 2.0);
+
+  folder.Write("dwq/payload.dwq", dwq::WriteJpeg(rgbJpeg, kSide, kSide, nullptr, {}));
+  for (JpegPath path : {JpegPath::kVector, JpegPath::kFloat}) {
+    PictureResourcesForLoading().jpeg().SetPath(path);
+    CPicture picture;
+    ASSERT_EQ(picture.LoadDWQ("payload"), 1);
+    const std::vector<uint32_t> pixels(picture.GetPixels(), picture.GetPixels() + kSide * kSide);
+    EXPECT_LE(jpegtest::MaxChannelDifference(pixels, reference), 3) << (path == JpegPath::kFloat ? "float" : "vector");
+  }
+  PictureResourcesForLoading().jpeg().SetPath(JpegPath::kVector);
+}
+
 TEST(QvxpackPictures, RefusesWhatItCannotStore) {
   TempGameFolder folder;
   const Source full = MakeSource(false);

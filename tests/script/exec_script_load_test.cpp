@@ -66,6 +66,22 @@ TEST_F(ScriptLoadTest, LoadingTheLoadedNameAgainOnlyRewinds) {
   EXPECT_EQ(game.vars[150], 1);
 }
 
+// ア (0x83 0x41) and ヂ (0x83 0x61) differ only in a second byte that looks like a letter: they name
+// two scripts, and loading one after the other reads the second.
+TEST_F(ScriptLoadTest, NamesDifferingInASecondByteAreDifferentScripts) {
+  Write("ア.spt", Setting(1));
+  Write("ヂ.spt", Setting(2));
+  RecordingCallback game;
+  CExecScript exec(&game, 64);
+  ASSERT_TRUE(exec.Load("spt\\\x83\x41.spt"));
+  EXPECT_EQ(exec.Run(), static_cast<int>(kCodeEndScene));
+  EXPECT_EQ(game.vars[150], 1);
+  ASSERT_TRUE(exec.Load("spt\\\x83\x61.spt"));
+  EXPECT_EQ(exec.Run(), static_cast<int>(kCodeEndScene));
+  EXPECT_EQ(game.vars[150], 2);
+  EXPECT_EQ(exec.GetName(), "spt\\\x83\x61.spt");
+}
+
 TEST_F(ScriptLoadTest, FailedLoadLeavesTheInterpreterAsItWasAndIsRetried) {
   Write("a.spt", Setting(1));
   RecordingCallback game;

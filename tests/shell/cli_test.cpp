@@ -203,6 +203,66 @@ TEST_F(CliTest, LocalTimeOptionSetsTheVirtualDate) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(FieldOf(bytes, sysfile::kSaveDateTime + 4 * i), date[i]) << i;
 }
 
+// The sample game with the sparkling pointer, whose particles fly off at random speeds: the frames
+// show which random numbers the run drew.
+class SeedTest : public CliTest {
+ protected:
+  void SetUp() override {
+    fs::copy(QVX_SAMPLE_GAME_DIR, game_, fs::copy_options::recursive);
+    std::ofstream(game_ / "init" / "gameMouse.xtx", std::ios::app) << "specialMode 2\n";
+    std::ofstream(input_) << "2 move 400 300\n6 move 420 310\n";
+  }
+  // The screen after frame 12 of a headless run with the extra arguments.
+  std::string Shot(const std::string& extra) {
+    const fs::path shot = folder_.root() / ("shot" + std::to_string(shots_++) + ".png");
+    fs::remove_all(folder_.dataHome());
+    RunResult r = RunQvx("--headless --frames 12 --input " + ShellQuote(input_.string()) + " --shot 12:" +
+                         ShellQuote(shot.string()) + " " + extra + " " + ShellQuote(game_.string()));
+    EXPECT_EQ(r.exitCode, 0) << extra << "\n" << r.output;
+    return ReadWholeFile(shot);
+  }
+  fs::path game_ = folder_.root() / "sparkles";
+  fs::path input_ = folder_.root() / "input.txt";
+  int shots_ = 0;
+};
+
+TEST_F(SeedTest, SameSeedGivesTheSameFrames) {
+  const std::string first = Shot("--seed 7");
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(Shot("--seed 7") == first);
+  // The sparkles do depend on the seed, so the equal pictures above are no accident.
+  EXPECT_FALSE(Shot("--seed 8") == first);
+}
+
+TEST_F(SeedTest, HeadlessRunWithoutSeedUsesTheFixedSeed) {
+  // The sample game asks for a seed from the time ("initRandomSeed -1").
+  const std::string unseeded = Shot("");
+  ASSERT_FALSE(unseeded.empty());
+  EXPECT_TRUE(Shot("--seed " + std::to_string(kHeadlessRandomSeed)) == unseeded);
+  EXPECT_FALSE(Shot("--seed " + std::to_string(kHeadlessRandomSeed + 1)) == unseeded);
+}
+
+TEST(SeedOption, AcceptsUnsigned32BitNumbersOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"0", true, 0},          {"42", true, 42},    {"4294967295", true, 4294967295u},
+      {"4294967296", false, 0}, {"-1", false, 0},    {"+1", false, 0},
+      {"", false, 0},          {" 1", false, 0},    {"12a", false, 0},
+      {"0x10", false, 0},
+  };
+  for (const Case& c : cases) {
+    uint32_t value = 99;
+    EXPECT_EQ(ParseSeedOption(c.text, &value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
 TEST(LocalTimeOption, AcceptsRealDatesOnly) {
   struct Case {
     const char* text;
@@ -293,6 +353,9 @@ TEST_F(CliTest, BadArguments) {
       {"--local-time 2024-01-01 " + sample_, 2, "--local-time needs --headless"},
       {"--headless --local-time 2023-02-29 " + sample_, 2, "--local-time"},
       {"--headless --local-time", 2, "--local-time"},
+      {"--headless --seed -5 " + sample_, 2, "--seed takes a whole number"},
+      {"--headless --seed 4294967296 " + sample_, 2, "--seed takes a whole number"},
+      {"--headless --seed", 2, "--seed needs a number"},
   };
   for (const Case& c : cases) {
     RunResult r = RunQvx(c.arguments);

@@ -394,6 +394,9 @@ TEST_F(GameScriptTest, PictureNamesMapToTheirFolder) {
   EXPECT_EQ(CGame::PictureFileName("BG01a"), "bg\\BG01a");
   EXPECT_EQ(CGame::PictureFileName("Ta_hero"), "ta\\Ta_hero");
   EXPECT_EQ(CGame::PictureFileName("x"), "x_\\x");
+  // A name starting with a double-byte character (ア 0x83 0x41): its folder is that character; the
+  // second byte is not a letter to lower.
+  EXPECT_EQ(CGame::PictureFileName("\x83\x41\x83\x43"), "\x83\x41\\\x83\x41\x83\x43");
 }
 
 TEST_F(GameScriptTest, MissingPictureKeepsTheLayerAndReports) {

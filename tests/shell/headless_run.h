@@ -13,6 +13,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "graphics/png_file.h"
 
@@ -37,12 +38,13 @@ struct QvxRun {
   bool ok() const { return exitCode == 0; }
 };
 
-// Runs `qvx ARGUMENTS` (arguments already quoted where needed) and waits for it. `environment`, when
+// Runs `PROGRAM ARGUMENTS` (arguments already quoted where needed) and waits for it. `environment`, when
 // given, is the argument list of env(1) that changes the program's environment ("-u DISPLAY X=1").
-inline QvxRun RunQvx(const std::string& arguments, const std::string& environment = "") {
+inline QvxRun RunProgram(const std::string& program, const std::string& arguments,
+                         const std::string& environment = "") {
   QvxRun run;
   const std::string command =
-      (environment.empty() ? "" : "env " + environment + " ") + ShellQuote(QVX_EXE) + " " + arguments + " 2>&1";
+      (environment.empty() ? "" : "env " + environment + " ") + ShellQuote(program) + " " + arguments + " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
@@ -51,6 +53,18 @@ inline QvxRun RunQvx(const std::string& arguments, const std::string& environmen
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// Runs `qvx ARGUMENTS` (arguments already quoted where needed) and waits for it; `environment` as for RunProgram.
+inline QvxRun RunQvx(const std::string& arguments, const std::string& environment = "") {
+  return RunProgram(QVX_EXE, arguments, environment);
+}
+
+// Runs the built qvxpack with the arguments (each quoted here).
+inline QvxRun RunQvxpack(const std::vector<std::string>& args) {
+  std::string arguments;
+  for (const std::string& a : args) arguments += " " + ShellQuote(a);
+  return RunProgram(std::string(QVX_BINARY_DIR) + "/qvxpack", arguments);
 }
 
 // The sample game headless for `frames` frames with a scripted input file and extra arguments (shots,

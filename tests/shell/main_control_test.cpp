@@ -194,6 +194,38 @@ TEST_F(MainControlTest, RandomSeedSetting) {
   EXPECT_EQ(Random(), expected[2]);
 }
 
+// The seed a run starts from: a --seed given to the run wins over "initRandomSeed"; where the game asks
+// for a seed from the time (-1), a headless run takes its fixed seed instead.
+TEST_F(MainControlTest, RunSeedAndHeadlessSeedChooseTheRandomSequence) {
+  struct Case {
+    int initRandomSeed;
+    std::optional<uint32_t> runSeed;
+    std::optional<uint32_t> inPlaceOfTime;
+    uint32_t expectedSeed;
+  };
+  const Case cases[] = {
+      {-1, std::nullopt, 7u, 7u},  // no time in a headless run
+      {-1, 9u, 7u, 9u},            // --seed wins over the headless seed
+      {5, 9u, std::nullopt, 9u},   // --seed wins over the game's own seed
+      {5, std::nullopt, 7u, 5u},   // a game's own seed stays in a headless run
+      {-1, 0u, std::nullopt, 0u},  // seed 0 is a seed like any other
+  };
+  folder_.WriteList("init/game.xtx", "frameTime 50\n");
+  for (const Case& c : cases) {
+    folder_.WriteList("init/mainControl.xtx",
+                      "initRandomSeed " + std::to_string(c.initRandomSeed) + "\nmutexName RunSeedTest\n");
+    SeedRandom(c.expectedSeed);
+    const int expected[3] = {Random(), Random(), Random()};
+    SeedRandom(c.expectedSeed + 12345u);  // anything but the expected seed
+    MainControlOptions options;
+    options.randomSeed = c.runSeed;
+    options.seedInPlaceOfTime = c.inPlaceOfTime;
+    CMainControl control(*platform_, options);
+    ASSERT_TRUE(control.CheckEnvironment());
+    for (int value : expected) EXPECT_EQ(Random(), value) << "initRandomSeed " << c.initRandomSeed;
+  }
+}
+
 TEST_F(MainControlTest, SavedWindowPositionIsClampedToTheDesktop) {
   folder_.WriteList("init/mainControl.xtx", "mutexName PlaceTest\n");
   folder_.WriteList("init/game.xtx", "frameTime 50\n");

@@ -207,6 +207,7 @@ TEST_F(SoundToolsTest, VoicePackRefusesNamesTheLookupCannotServe) {
       {"two codes", {"zq01.wav", "zr01.wav"}, "zq"},
       {"name longer than 8", {"zq0000001.wav"}, "zq"},
       {"names equal but for case", {"zq01.wav", "ZQ01.ogg"}, "zq"},
+      {"name not in ASCII (table names are ASCII)", {"zq01.wav", "zqアイ.wav"}, "zq"},
       {"pair not named by the code", {"zq01.wav"}, "voices"},
   };
   std::vector<uint8_t> wav = MakeWav(MakeTone(100, 1, 22050, 441, 1000), 1, 22050);

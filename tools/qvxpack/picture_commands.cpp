@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "command.h"
+#include "data_names.h"
 #include "graphics/dwq_format.h"
 #include "graphics/picture.h"
 #include "graphics/picture_pack.h"
@@ -75,11 +78,21 @@ int RunPack(const std::vector<std::string>& args) {
   if (ec) return Failure(kPackCommand, "cannot list " + paths[0] + ": " + ec.message());
   std::sort(files.begin(), files.end());
   std::vector<qvx::PackBuildInput> entries;
+  std::map<std::string, fs::path> fileOfName;  // lowered CP932 base name -> the file that gave it
   for (const fs::path& file : files) {
     const std::string extension = qvx::ToLowerAscii(file.extension().string());
     qvx::PackBuildInput input;
-    input.name = file.stem().string();
     std::string error;
+    std::optional<std::string> name = DataNameOfFile(file, &error);
+    if (!name) return Failure(kPackCommand, error);
+    if (std::optional<std::string> base = qvx::PackBaseName(*name)) {
+      auto [earlier, fresh] = fileOfName.emplace(*base, file);
+      if (!fresh) {
+        return Failure(kPackCommand, earlier->second.string() + " and " + file.string() +
+                                         " give the same picture name (A-Z are lowered)");
+      }
+    }
+    input.name = std::move(*name);
     if (extension == ".dwq") {
       if (!ReadBinaryFile(file.string(), &input.image)) return Failure(kPackCommand, "cannot read " + file.string());
       // Check that the engine reads it before it goes into a pack.
@@ -141,7 +154,9 @@ int RunToPng(const std::vector<std::string>& args) {
     int code = kExitOk;
     std::optional<qvx::PackIndex> index = ReadPackIndex(kToPngCommand, args[0], &code);
     if (!index) return code;
-    std::optional<std::string> base = qvx::PackBaseName(args[1]);
+    std::optional<std::string> name = DataNameFromArgument(args[1]);
+    if (!name) return Failure(kToPngCommand, "\"" + args[1] + "\" has no CP932 (Shift-JIS) form: no pack entry has it");
+    std::optional<std::string> base = qvx::PackBaseName(*name);
     const int found = base ? index->Find(*base) : -1;
     if (found < 0) return Failure(kToPngCommand, "no entry \"" + args[1] + "\" in " + args[0]);
     qvx::PackEntry entry = index->entry(found);
@@ -168,7 +183,8 @@ int RunPackList(const std::vector<std::string>& args) {
   if (!index) return code;
   std::error_code ec;
   const auto dataSize = fs::file_size(DataPathOf(args[0]), ec);
-  std::printf("%-32s %10s %10s  %s\n", "name", "offset", "size", "kind");
+  constexpr size_t kNameColumns = 32;
+  std::printf("%s %10s %10s  %s\n", ShownName("name", kNameColumns).c_str(), "offset", "size", "kind");
   for (int i = 0; i < index->count(); ++i) {
     qvx::PackEntry entry = index->entry(i);
     std::string size = entry.size                  ? std::to_string(*entry.size)
@@ -184,8 +200,8 @@ int RunPackList(const std::vector<std::string>& args) {
       kind = std::string(1, static_cast<char>(h.kind)) + " " + std::to_string(h.width) + "x" +
              std::to_string(h.height) + (h.rectMark ? " A" : "");
     }
-    std::printf("%-32.*s %10u %10s  %s\n", static_cast<int>(entry.name.size()), entry.name.data(), entry.dataOffset,
-                size.c_str(), kind.c_str());
+    std::printf("%s %10u %10s  %s\n", ShownName(entry.name, kNameColumns).c_str(), entry.dataOffset, size.c_str(),
+                kind.c_str());
   }
   return kExitOk;
 }
@@ -203,14 +219,16 @@ const Command kPackCommand = {
     "pack",
     "[OPTIONS] FOLDER OUTPUT",
     "the pictures of FOLDER (.dwq as they are; .png and .jpg converted with the dwq OPTIONS) to the pack\n"
-    "      OUTPUT.gtb (index) + OUTPUT.gpk (data); names are the file names without extension, lower-cased",
+    "      OUTPUT.gtb (index) + OUTPUT.gpk (data); names are the file names without extension in CP932\n"
+    "      (Shift-JIS), A-Z lower-cased, as the engine looks them up",
     RunPack,
 };
 
 const Command kToPngCommand = {
     "topng",
     "INPUT.dwq OUTPUT.png | PACK.gtb NAME OUTPUT.png",
-    "a .dwq picture or a pack entry to PNG (the mask becomes the alpha channel)",
+    "a .dwq picture or a pack entry to PNG (the mask becomes the alpha channel); NAME as the game names\n"
+    "      the picture, any letter case",
     RunToPng,
 };
 

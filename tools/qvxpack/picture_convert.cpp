@@ -45,7 +45,11 @@ bool ParseInt(const std::string& text, int* value) {
 }
 
 // The libjpeg calls run in functions that hold nothing but plain data across setjmp; the vectors
-// are filled by the helpers they call.
+// and strings are made by the helpers they call.
+[[gnu::noinline]] void DescribeRefusedJpegSize(JDIMENSION width, JDIMENSION height, char* message) {
+  std::snprintf(message, JMSG_LENGTH_MAX, "JPEG of %s", dwq::DescribeSizeRefusal(width, height).c_str());
+}
+
 [[gnu::noinline]] uint8_t* PrepareRgbBuffer(std::vector<uint8_t>* rgb, size_t bytes) {
   rgb->resize(bytes);
   return rgb->data();
@@ -67,7 +71,7 @@ bool DecodeJpegToRgb(const uint8_t* data, size_t size, std::vector<uint8_t>* rgb
   jpeg_read_header(&info, TRUE);
   if (!dwq::IsAcceptableSize(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
-    std::snprintf(message, JMSG_LENGTH_MAX, "JPEG too large");
+    DescribeRefusedJpegSize(info.image_width, info.image_height, message);
     return false;
   }
   info.out_color_space = JCS_RGB;
@@ -297,7 +301,7 @@ bool ParseDwqOption(const std::string& arg, DwqChoice* choice, bool* consumed, s
 
 bool BuildDwq(const SourcePicture& source, const DwqChoice& choice, std::vector<uint8_t>* out, std::string* error) {
   if (!dwq::IsAcceptableSize(source.width, source.height)) {
-    *error = "picture size outside the engine's limits";
+    *error = "picture of " + dwq::DescribeSizeRefusal(source.width, source.height);
     return false;
   }
   const bool useMask = choice.mask == MaskChoice::kYes || (choice.mask == MaskChoice::kAuto && source.hasAlpha);

@@ -24,7 +24,7 @@ class NullAudioDevice : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> CreateNullAudioDevice(const std::string& reason) {
-  if (!saidSilent.exchange(true)) LogInfo("no sound output (%s): the game runs silent", reason.c_str());
+  if (!saidSilent.exchange(true)) LogInfo("no sound output (%s): the game runs silent", NativeText(reason).c_str());
   return std::make_unique<NullAudioDevice>();
 }
 

@@ -41,7 +41,8 @@ class SdlAudioDevice : public AudioDevice {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) return std::string("SDL audio device: ") + SDL_GetError();
-    LogInfo("sound output: %s, %d Hz", SDL_GetCurrentAudioDriver(), mixer_.GetOutputRate());
+    const char* driver = SDL_GetCurrentAudioDriver();
+    LogInfo("sound output: %s, %d Hz", NativeText(driver != nullptr ? driver : "?").c_str(), mixer_.GetOutputRate());
     SDL_PauseAudioDevice(device_, 0);
     return {};
   }

@@ -54,7 +54,7 @@ MessageBoxAnswer SdlMessageBoxes::Show(std::string_view textCp932, std::string_v
 
   int chosen = -1;
   if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-    LogInfo("no message box could be shown (%s); printing it instead", SDL_GetError());
+    LogInfo("no message box could be shown (%s); printing it instead", NativeText(SDL_GetError()).c_str());
     return console_.Show(textCp932, captionCp932, buttons, icon, defaultAnswer);
   }
   switch (chosen) {

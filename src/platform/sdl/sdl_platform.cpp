@@ -60,7 +60,7 @@ std::unique_ptr<Platform> CreateSdlPlatform() {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   auto platform = std::make_unique<SdlPlatform>();
   if (!platform->Started()) {
-    LogInfo("SDL video could not start: %s", SDL_GetError());
+    LogInfo("SDL video could not start: %s", NativeText(SDL_GetError()).c_str());
     return nullptr;
   }
   platform->headless = false;

@@ -68,17 +68,17 @@ bool CScreenPresenter::CreateRenderer() {
   uint32_t vsyncFlag = vsyncOn_ ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_ = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
   if (renderer_ == nullptr) {
-    LogInfo("no accelerated renderer (%s); drawing in software", SDL_GetError());
+    LogInfo("no accelerated renderer (%s); drawing in software", NativeText(SDL_GetError()).c_str());
     renderer_ = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
   }
   if (renderer_ == nullptr) {
-    LogError("the window has no renderer: %s", SDL_GetError());
+    LogError("the window has no renderer: %s", NativeText(SDL_GetError()).c_str());
     return false;
   }
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    LogInfo("presenting with the %s renderer", info.name != nullptr ? info.name : "unnamed");
+    LogInfo("presenting with the %s renderer", NativeText(info.name != nullptr ? info.name : "unnamed").c_str());
     if ((info.max_texture_width > 0 && width_ > info.max_texture_width) ||
         (info.max_texture_height > 0 && height_ > info.max_texture_height)) {
       LogError("the renderer holds textures up to %dx%d only, the screen is %dx%d", info.max_texture_width,
@@ -93,7 +93,7 @@ bool CScreenPresenter::CreateRenderer() {
 bool CScreenPresenter::CreateTexture() {
   texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, width_, height_);
   if (texture_ == nullptr) {
-    LogError("the screen texture could not be created: %s", SDL_GetError());
+    LogError("the screen texture could not be created: %s", NativeText(SDL_GetError()).c_str());
     return false;
   }
   // Sharp pixels at any scale, set on the texture itself rather than through the global hint.
@@ -132,7 +132,7 @@ void CScreenPresenter::UploadRect(const uint32_t* screen, int x, int y, int w, i
   SDL_Rect area{x, y, w, h};
   const uint32_t* first = screen + static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
   if (SDL_UpdateTexture(texture_, &area, first, width_ * static_cast<int>(sizeof(uint32_t))) != 0) {
-    LogWarning("the screen texture could not be updated: %s", SDL_GetError());
+    LogWarning("the screen texture could not be updated: %s", NativeText(SDL_GetError()).c_str());
     needsFullUpload_ = true;
   }
 }
@@ -165,7 +165,7 @@ void CScreenPresenter::PresentToWindow(bool waitVSync) {
   if (renderer_ == nullptr || sdlWindow == nullptr) return;
   if (waitVSync != vsyncOn_) {
     if (SDL_RenderSetVSync(renderer_, waitVSync ? 1 : 0) != 0 && !vsyncFailureLogged_) {
-      LogWarning("the renderer cannot turn vsync %s: %s", waitVSync ? "on" : "off", SDL_GetError());
+      LogWarning("the renderer cannot turn vsync %s: %s", waitVSync ? "on" : "off", NativeText(SDL_GetError()).c_str());
       vsyncFailureLogged_ = true;
     }
     // Tried once per change: a renderer that refuses is not asked again every frame.

@@ -52,7 +52,7 @@ DisplayInfo SdlWindow::QueryDisplay() {
   if (SDL_GetDesktopDisplayMode(displayIndex, &mode) == 0) {
     info.bitsPerPixel = DesktopBitsPerPixel(mode.format);
   } else {
-    LogWarning("the desktop display mode is unknown: %s", SDL_GetError());
+    LogWarning("the desktop display mode is unknown: %s", NativeText(SDL_GetError()).c_str());
   }
   int count = SDL_GetNumVideoDisplays();
   bool any = false;
@@ -105,7 +105,7 @@ bool SdlWindow::Create(const WindowSpec& spec) {
   std::string title = Cp932ToUtf8(spec.titleCp932);
   window_ = SDL_CreateWindow(title.c_str(), x, y, gameWidth_, gameHeight_, flags);
   if (window_ == nullptr) {
-    LogError("the window could not be created: %s", SDL_GetError());
+    LogError("the window could not be created: %s", NativeText(SDL_GetError()).c_str());
     return false;
   }
   windowId_ = SDL_GetWindowID(window_);
@@ -116,7 +116,8 @@ bool SdlWindow::Create(const WindowSpec& spec) {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     } else {
-      LogWarning("the window icon %s could not be loaded: %s", spec.iconPath.c_str(), SDL_GetError());
+      LogWarning("the window icon %s could not be loaded: %s", NativeText(spec.iconPath).c_str(),
+                 NativeText(SDL_GetError()).c_str());
     }
   }
   SDL_ShowWindow(window_);
@@ -158,7 +159,7 @@ void SdlWindow::SetFullScreen(bool fullScreen) {
   fullScreen_ = fullScreen;
   if (window_ == nullptr) return;
   if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    LogWarning("switching full screen failed: %s", SDL_GetError());
+    LogWarning("switching full screen failed: %s", NativeText(SDL_GetError()).c_str());
   }
   // A window maximised before it went full screen comes back at its framed size.
   if (!fullScreen && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0) SDL_RestoreWindow(window_);
