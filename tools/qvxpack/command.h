@@ -38,6 +38,7 @@ extern const Command kUnwgqCommand;
 extern const Command kVoicePackCommand;
 extern const Command kUnvoiceCommand;
 extern const Command kSysfileCommand;
+extern const Command kSlotCommand;
 extern const Command kMftCommand;
 extern const Command kUnmftCommand;
 extern const Command kPictogramsCommand;

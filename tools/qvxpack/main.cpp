@@ -13,9 +13,9 @@ namespace {
 
 // Every command, in the order the usage text lists them.
 const Command* const kCommands[] = {
-    &kListCommand,    &kDwqCommand,     &kPackCommand, &kToPngCommand, &kPackListCommand,
-    &kVawCommand,     &kUnvawCommand,   &kWgqCommand,  &kUnwgqCommand, &kVoicePackCommand,
-    &kUnvoiceCommand, &kSysfileCommand, &kMftCommand,  &kUnmftCommand, &kPictogramsCommand,
+    &kListCommand,  &kDwqCommand, &kPackCommand,  &kToPngCommand,      &kPackListCommand, &kVawCommand,
+    &kUnvawCommand, &kWgqCommand, &kUnwgqCommand, &kVoicePackCommand,  &kUnvoiceCommand,  &kSysfileCommand,
+    &kSlotCommand,  &kMftCommand, &kUnmftCommand, &kPictogramsCommand,
 };
 
 void PrintUsage(std::FILE* out) {
