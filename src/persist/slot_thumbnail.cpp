@@ -1,6 +1,7 @@
 #include "persist/slot_thumbnail.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qvx {
 namespace {
@@ -27,29 +28,55 @@ SlotThumbnail ScaleThumbnail(const SlotThumbnail& source, int width, int height)
   const int64_t dw = out.width;
   const int64_t dh = out.height;
   // Target pixel (x, y) covers source columns x * sw / dw .. (x + 1) * sw / dw and rows likewise; its
-  // weights add up to sw * sh.
+  // weights add up to sw * sh. The weight of a source pixel is its column's share times its row's
+  // share, so each source row is first reduced across to one sum per target column and channel, then
+  // the row sums are added up with the row's share.
+  std::vector<int64_t> columnFirst(static_cast<size_t>(dw));
+  std::vector<int64_t> columnLast(static_cast<size_t>(dw));
+  std::vector<size_t> weightStart(static_cast<size_t>(dw));
+  std::vector<uint64_t> columnWeights;
+  for (int64_t x = 0; x < dw; ++x) {
+    const size_t i = static_cast<size_t>(x);
+    columnFirst[i] = x * sw / dw;
+    columnLast[i] = std::min(sw - 1, ((x + 1) * sw - 1) / dw);
+    weightStart[i] = columnWeights.size();
+    for (int64_t column = columnFirst[i]; column <= columnLast[i]; ++column) {
+      columnWeights.push_back(static_cast<uint64_t>(Overlap(column, x, sw, dw)));
+    }
+  }
+  std::vector<uint64_t> sums(static_cast<size_t>(dw) * 4);
   const uint64_t total = static_cast<uint64_t>(sw * sh);
   for (int64_t y = 0; y < dh; ++y) {
     const int64_t rowFirst = y * sh / dh;
     const int64_t rowLast = std::min(sh - 1, ((y + 1) * sh - 1) / dh);
-    for (int64_t x = 0; x < dw; ++x) {
-      const int64_t columnFirst = x * sw / dw;
-      const int64_t columnLast = std::min(sw - 1, ((x + 1) * sw - 1) / dw);
-      uint64_t sums[4] = {0, 0, 0, 0};
-      for (int64_t row = rowFirst; row <= rowLast; ++row) {
-        const uint64_t wy = static_cast<uint64_t>(Overlap(row, y, sh, dh));
-        if (wy == 0) continue;
-        for (int64_t column = columnFirst; column <= columnLast; ++column) {
-          const uint64_t weight = wy * static_cast<uint64_t>(Overlap(column, x, sw, dw));
-          const uint32_t pixel = source.pixels[static_cast<size_t>(row * sw + column)];
-          for (int channel = 0; channel < 4; ++channel) sums[channel] += weight * ((pixel >> (8 * channel)) & 0xFF);
+    std::fill(sums.begin(), sums.end(), 0);
+    for (int64_t row = rowFirst; row <= rowLast; ++row) {
+      const uint64_t wy = static_cast<uint64_t>(Overlap(row, y, sh, dh));
+      if (wy == 0) continue;
+      const uint32_t* line = source.pixels.data() + static_cast<size_t>(row * sw);
+      for (size_t x = 0; x < static_cast<size_t>(dw); ++x) {
+        const uint64_t* weight = columnWeights.data() + weightStart[x];
+        uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int64_t column = columnFirst[x]; column <= columnLast[x]; ++column) {
+          const uint64_t w = *weight++;
+          const uint32_t pixel = line[column];
+          s0 += w * (pixel & 0xFF);
+          s1 += w * ((pixel >> 8) & 0xFF);
+          s2 += w * ((pixel >> 16) & 0xFF);
+          s3 += w * (pixel >> 24);
         }
+        sums[4 * x] += wy * s0;
+        sums[4 * x + 1] += wy * s1;
+        sums[4 * x + 2] += wy * s2;
+        sums[4 * x + 3] += wy * s3;
       }
+    }
+    for (size_t x = 0; x < static_cast<size_t>(dw); ++x) {
       uint32_t pixel = 0;
-      for (int channel = 0; channel < 4; ++channel) {
-        pixel |= static_cast<uint32_t>((sums[channel] + total / 2) / total) << (8 * channel);
+      for (size_t channel = 0; channel < 4; ++channel) {
+        pixel |= static_cast<uint32_t>((sums[4 * x + channel] + total / 2) / total) << (8 * channel);
       }
-      out.pixels[static_cast<size_t>(y * dw + x)] = pixel;
+      out.pixels[static_cast<size_t>(y * dw) + x] = pixel;
     }
   }
   return out;
