@@ -83,15 +83,21 @@ bool CGame::Setup() {
   ReadTimingAndKeySettings();
   ReadModeClassSettings();
   ResetModeTable();
+  ProfileStartup("game settings");
   if (!SetupScreen()) return false;
   effects_ = std::make_unique<EffectSystem>();
+  ProfileStartup("graphics");
   SetupScripts();
   SetupFrameSkip();
+  ProfileStartup("scripts");
   SetupSound();
+  ProfileStartup("sound");
   // The fonts, with the message mode's backlog store and text parts.
   messageParts_ = std::make_unique<GameMessageParts>(this);
+  ProfileStartup("fonts");
   SetupFloatingLayers();
   SetupBossScreen();
+  ProfileStartup("floating layers");
   mouse_.Reset(true);
   keys_.Clear();
 
@@ -194,8 +200,10 @@ void CGame::PrepareFirstFrame() {
   debugMode_ = debugFile && FileExists(*debugFile);
   SetPictureDebugReporting(debugMode_);
   CreateModes();
+  ProfileStartup("modes");
   // The starting mode is entered like any other, so its entry fade and music run.
   if (CCommonGeneral* first = GetMode(currentMode_)) first->Enter();
+  ProfileStartup("first mode");
 }
 
 void CGame::CreateModes() {

@@ -1,6 +1,7 @@
 // Entry point: parse the command line, pick the platform back end, and run the game in the folder.
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "shell/game.h"
 #include "shell/headless_session.h"
 #include "shell/main_control.h"
+#include "shell/run_profile.h"
 
 namespace {
 
@@ -28,6 +30,17 @@ bool LooksLikeGameFolder() {
   return false;
 }
 
+bool WriteProfile(const qvx::RunProfile& profile, const std::string& path) {
+  const std::string json = profile.ToJson();
+  if (!qvx::WriteFileAtomically(path,
+                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()))) {
+    std::fprintf(stderr, "qvx: could not write the profile to '%s'\n", path.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "%s\n", profile.Summary().c_str());
+  return true;
+}
+
 int Usage(const std::string& error) {
   std::fprintf(stderr, "qvx: %s\n\n%s", error.c_str(), qvx::UsageText().c_str());
   return kExitUsage;
@@ -36,6 +49,8 @@ int Usage(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Made first, so the start-up phases count from the entry point.
+  qvx::RunProfile profile;
   std::vector<std::string> args(argv + 1, argv + argc);
   qvx::CommandLineResult parsed = qvx::ParseCommandLine(args);
   if (!parsed.ok) return Usage(parsed.error);
@@ -69,6 +84,7 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
+  profile.EndStartupPhase("command line");
   std::unique_ptr<qvx::Platform> platform = options.headless ? qvx::CreateHeadlessPlatform() : qvx::CreateSdlPlatform();
   if (!platform) {
     std::fprintf(stderr, "qvx: no display could be opened; use --headless to run without one\n");
@@ -83,6 +99,8 @@ int main(int argc, char** argv) {
   }
   qvx::SetMessageBoxPresenter(platform->messageBoxes.get());
   if (platform->presenter) platform->presenter->SetIntegerScaling(options.integerScale);
+  profile.EndStartupPhase("platform");
+  const bool profiling = !options.profilePath.empty();
 
   int exitCode = kExitOk;
   {
@@ -91,6 +109,7 @@ int main(int argc, char** argv) {
     controlOptions.maxFrames = options.frames;
     controlOptions.beforeFrame = [&session](int64_t frame) { session.BeforeFrame(frame); };
     controlOptions.afterFrame = [&session](int64_t frame) { session.AfterFrame(frame); };
+    if (profiling) controlOptions.profile = &profile;
     qvx::CMainControl mainControl(*platform, controlOptions);
     if (!mainControl.CheckEnvironment()) {
       exitCode = kExitCheckFailed;
@@ -101,6 +120,7 @@ int main(int argc, char** argv) {
                       mainControl.GetWindowSizeY(), mainControl.GetDesktopBpp());
       session.AttachGame(&game);
       if (options.traceScript) game.EnableScriptTrace(true);
+      if (profiling) game.SetProfile(&profile);
       if (!mainControl.Run(&game)) exitCode = kExitFailure;
       game.CleanUp();
       if (!options.dumpStatePath.empty() && !qvx::HeadlessSession::WriteState(game, options.dumpStatePath)) {
@@ -108,6 +128,7 @@ int main(int argc, char** argv) {
         exitCode = kExitFailure;
       }
       if (!session.ok()) exitCode = kExitFailure;
+      if (profiling && !WriteProfile(profile, options.profilePath)) exitCode = kExitFailure;
     }
   }
   qvx::SetMessageBoxPresenter(nullptr);

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "shell/frame_pacer.h"
 #include "shell/game_loop_client.h"
+#include "shell/run_profile.h"
 
 namespace qvx {
 
@@ -46,6 +47,8 @@ struct MainControlOptions {
   // Called with the frame's number (from 1) right before and right after each frame step.
   std::function<void(int64_t)> beforeFrame;
   std::function<void(int64_t)> afterFrame;
+  // The run's profile (`--profile`): start-up phases and the window messages' time; null for none.
+  RunProfile* profile = nullptr;
 };
 
 class CMainControl {
@@ -79,6 +82,7 @@ class CMainControl {
   int64_t GetFramesRun() const { return framesRun_; }
 
  private:
+  void ProfileStartup(const char* phase);
   int MainInt(const char* key, int defaultValue) const;
   int GameInt(const char* key, int defaultValue) const;
   std::string MainString(const char* key, std::string defaultValue) const;

@@ -224,6 +224,8 @@ TEST_F(CliTest, BadArguments) {
       {"--local-time 2024-01-01 " + sample_, 2, "--local-time needs --headless"},
       {"--headless --local-time 2023-02-29 " + sample_, 2, "--local-time"},
       {"--headless --local-time", 2, "--local-time"},
+      {"--headless --profile", 2, "--profile"},
+      {"--headless --frames 2 --profile /nonexistent/folder/profile.json " + sample_, 1, "could not write the profile"},
   };
   for (const Case& c : cases) {
     RunResult r = RunQvx(c.arguments);
