@@ -47,7 +47,7 @@ class QuietMessageHost : public MessageHost, public ChoiceHost {
   bool AreMenusDisabled() const override { return false; }
   bool HasMode(int id) const override { return id == mode::kBacklog || id == mode::kSystemMenu; }
   void SetReturnMode(int, int) override {}
-  void PlaySystemSound(int) override {}
+  void PlaySystemSound(int, int) override {}
   void RequestFullRedraw() override { fullRedraw = true; }
   bool IsFullRedraw() const override { return fullRedraw; }
 
