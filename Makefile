@@ -14,11 +14,12 @@ run: build
 	./build/qvx build/sample-game
 
 test-build: setup
-	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON \
+	cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQVX_SANITIZE=ON -DQVX_WERROR=ON -DQVX_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 	cmake --build build-test -j $(JOBS)
 
-# The release build is built too, so `make run` keeps compiling (GCC warns differently at -O2), and
+# The release build is built too, so `make run` and the benchmarks keep compiling (GCC warns
+# differently at -O2; the sanitizer build leaves the benchmarks out, the release build has them), and
 # so is the fuzz build, so `make fuzz` keeps compiling (clang warns where GCC does not).
 test: test-build build fuzz-build
 	cd build-test && ctest --output-on-failure -j $(JOBS)

@@ -50,7 +50,7 @@ CNameList::CNameList() : CNameList(kDefaultSlots) {}
 
 CNameList::CNameList(int slots) {
   capacity_ = std::clamp(slots, 1, kMaxSlots);
-  slots_.assign(static_cast<size_t>(capacity_) * kTokenSlotSize, 0);
+  slots_.resize(static_cast<size_t>(capacity_) * kTokenSlotSize);
 }
 
 CNameList::~CNameList() = default;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/zeroed_memory.h"
+
 namespace qvx {
 
 // XOR mask of masked lists and masked saves.
@@ -74,7 +76,7 @@ class CNameList {
 
   int capacity_ = 0;
   int count_ = 0;
-  std::vector<char> slots_;
+  std::vector<char, ZeroedAllocator<char>> slots_;  // zeroes; a list rarely fills its slots
   int modified_ = 0;
 };
 

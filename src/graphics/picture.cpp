@@ -37,7 +37,7 @@ CPicture::~CPicture() = default;
 
 bool CPicture::EnsurePixelCapacity(size_t bytes) {
   if (pixels_ != nullptr && pixelCapacity_ >= bytes) return true;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes + kPixelLead + kAlign]());
+  ZeroedBytes block = AllocateZeroedBytes(bytes + kPixelLead + kAlign);
   if (!block) return false;
   pixels_ = AlignUp(block.get()) + kPixelLead;
   pixelBlock_ = std::move(block);
@@ -47,7 +47,7 @@ bool CPicture::EnsurePixelCapacity(size_t bytes) {
 
 bool CPicture::EnsureMaskCapacity(size_t bytes) {
   if (mask_ != nullptr && maskCapacity_ >= bytes) return true;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[bytes + kAlign]());
+  ZeroedBytes block = AllocateZeroedBytes(bytes + kAlign);
   if (!block) return false;
   mask_ = AlignUp(block.get());
   maskBlock_ = std::move(block);
@@ -57,7 +57,7 @@ bool CPicture::EnsureMaskCapacity(size_t bytes) {
 
 bool CPicture::EnsurePalette() {
   if (palette_ != nullptr) return true;
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kPaletteBlockBytes]());
+  ZeroedBytes block = AllocateZeroedBytes(kPaletteBlockBytes);
   if (!block) return false;
   palette_ = reinterpret_cast<uint32_t*>(AlignUp(block.get()));
   paletteBlock_ = std::move(block);
@@ -114,11 +114,15 @@ bool CPicture::Create(int width, int height) {
   }
   is8Bit_ = false;
   hasMask_ = false;
+  const uint8_t* oldBlock = pixelBlock_.get();
   if (!Resize(width, height)) {
     Release();
     return false;
   }
-  std::memset(pixels_, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  // A new block is zero already (and left untouched until drawn on); a reused one is cleared.
+  if (pixelBlock_.get() == oldBlock) {
+    std::memset(pixels_, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  }
   valid_ = true;
   name_.clear();
   path_.clear();

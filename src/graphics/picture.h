@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/zeroed_memory.h"
 #include "graphics/basic_blitters.h"
 
 namespace qvx {
@@ -205,13 +206,13 @@ class CPicture {
   int32_t validBottom_ = 0;
   int32_t width_ = 1;
   int32_t height_ = 1;
-  std::unique_ptr<uint8_t[]> pixelBlock_;
+  ZeroedBytes pixelBlock_;
   uint8_t* pixels_ = nullptr;
   size_t pixelCapacity_ = 0;
   uint8_t* mask_ = nullptr;
-  std::unique_ptr<uint8_t[]> maskBlock_;
+  ZeroedBytes maskBlock_;
   size_t maskCapacity_ = 0;
-  std::unique_ptr<uint8_t[]> paletteBlock_;
+  ZeroedBytes paletteBlock_;
   uint32_t* palette_ = nullptr;
   bool is8Bit_ = false;
   bool hasMask_ = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/zeroed_memory.h"
 #include "graphics/jpeg_decoder.h"
 #include "graphics/picture_pack.h"
 #include "graphics/picture_source.h"
@@ -56,7 +57,7 @@ class PictureResources {
   bool OpenPicture(const char* name, const char* folder, PictureSource* source, std::string* loosePath);
 
  private:
-  std::vector<uint8_t> readBuffer_;
+  std::vector<uint8_t, ZeroedAllocator<uint8_t>> readBuffer_;  // mapped in as it is read into
   int packLevels_ = 0;
   std::vector<std::optional<PackIndex>> packs_;  // level * kPackSlotCount + slot
   std::unique_ptr<CJpegDecoder> jpeg_;

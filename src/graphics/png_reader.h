@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/zeroed_memory.h"
 #include "graphics/picture_source.h"
 
 namespace qvx {
@@ -42,7 +43,7 @@ class PngReader {
   int Samples() const;
   const uint8_t* Row(int y) const { return image_.data() + static_cast<size_t>(y) * rowBytes_; }
 
-  std::vector<uint8_t> image_;
+  std::vector<uint8_t, ZeroedAllocator<uint8_t>> image_;  // mapped in as rows are decoded into it
   std::vector<uint8_t*> rows_;
   size_t rowBytes_ = 0;
   PngPayloadInfo info_;

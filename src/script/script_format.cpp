@@ -27,14 +27,14 @@ const char* DescribeTableLookup(TableLookup result) {
 // ---- ScriptImage ---------------------------------------------------------------------------------
 
 ScriptImage::ScriptImage(int capacityWords) : capacity_(std::max(capacityWords, 1)) {
-  words_.assign(static_cast<size_t>(capacity_) + 1, 0);
+  words_.resize(static_cast<size_t>(capacity_) + 1);
 }
 
 void ScriptImage::Grow(size_t fileBytes, size_t words) {
   if (words < static_cast<size_t>(capacity_)) return;
   size_t grown = ((fileBytes + 3) / 4 + 2047) / 1024 * 1024;
   capacity_ = static_cast<int>(grown);
-  words_.assign(grown + 1, 0);
+  words_ = std::vector<uint32_t, ZeroedAllocator<uint32_t>>(grown + 1);
 }
 
 void ScriptImage::Assign(std::span<const uint8_t> fileBytes) {

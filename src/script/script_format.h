@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/zeroed_memory.h"
+
 namespace qvx {
 
 static_assert(std::endian::native == std::endian::little, "script words are read in place as little-endian");
@@ -206,7 +208,9 @@ class ScriptImage {
 
   int capacity_;
   int count_ = 0;
-  std::vector<uint32_t> words_;  // capacity_ + 1 words; the word after the last loaded one is 0
+  // capacity_ + 1 words; the word after the last loaded one is 0. The buffers are megabytes; their
+  // untouched part stays unmapped.
+  std::vector<uint32_t, ZeroedAllocator<uint32_t>> words_;
   ScriptHeader header_;
 };
 

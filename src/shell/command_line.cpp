@@ -79,6 +79,8 @@ std::string UsageText() {
          "                 without it uses seed " +
          std::to_string(kHeadlessRandomSeed) +
          " where the game asks for a seed from the time\n"
+         "  --profile FILE write the start-up phases and the frame parts' times (JSON) at exit\n"
+         "                 and a one-line summary on stderr (docs/profile.md)\n"
          "  --trace-script print each script statement as it runs (layer, script, position, what)\n"
          "  --integer-scale\n"
          "                 scale the game screen by whole numbers only\n"
@@ -107,7 +109,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) return fail("--frames needs a number of frames");
       if (!ParseCount(args[++i], &result.options.frames))
         return fail("--frames needs a positive whole number, not '" + args[i] + "'");
-    } else if (arg == "--input" || arg == "--shot" || arg == "--dump-state") {
+    } else if (arg == "--input" || arg == "--shot" || arg == "--dump-state" || arg == "--profile") {
       if (i + 1 >= args.size()) return fail(arg + " needs a value");
       const std::string& value = args[++i];
       if (arg == "--input") {
@@ -118,6 +120,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
           return fail("--shot takes FRAME:FILE.png, not '" + value + "'");
         }
         result.options.shots.push_back(value);
+      } else if (arg == "--profile") {
+        result.options.profilePath = value;
       } else {
         result.options.dumpStatePath = value;
       }

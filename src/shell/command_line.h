@@ -18,11 +18,12 @@ struct CommandLine {
   bool headless = false;
   int64_t frames = 0;  // 0: until the window closes
   bool help = false;
-  bool integerScale = false;  // scale the window by whole numbers only
-  bool traceScript = false;   // print every statement the interpreters execute
+  bool integerScale = false;               // scale the window by whole numbers only
+  bool traceScript = false;                // print every statement the interpreters execute
   std::string inputFile;                   // scripted input (headless)
   std::vector<std::string> shots;          // "N:PATH.png" (headless)
   std::string dumpStatePath;               // JSON of the game state, written at exit
+  std::string profilePath;                 // JSON of the start-up phases and frame parts, written at exit
   std::optional<LocalDateTime> localTime;  // the virtual clock's date and time at the start (headless)
   std::optional<uint32_t> randomSeed;      // --seed: the random generator's seed for the run
 };

@@ -96,16 +96,22 @@ bool CGame::Setup() {
   ReadTimingAndKeySettings();
   ReadModeClassSettings();
   ResetModeTable();
+  ProfileStartup("game settings");
   if (!SetupScreen()) return false;
   effects_ = std::make_unique<EffectSystem>();
+  ProfileStartup("graphics");
   SetupScripts();
   SetupFrameSkip();
+  ProfileStartup("scripts");
   SetupSound();
+  ProfileStartup("sound");
   // The fonts, with the message mode's backlog store and text parts.
   messageParts_ = std::make_unique<GameMessageParts>(this);
+  ProfileStartup("fonts");
   SetupFloatingLayers();
   SetupBossScreen();
   SetupPictureBuffers();
+  ProfileStartup("floating layers");
   mouse_.Reset(true);
   keys_.Clear();
 
@@ -263,9 +269,11 @@ void CGame::PrepareFirstFrame() {
   debugMode_ = debugFile && FileExists(*debugFile);
   SetPictureDebugReporting(debugMode_);
   CreateModes();
+  ProfileStartup("modes");
   // The starting mode is entered like any other, so its entry fade and music run.
   if (CCommonGeneral* first = GetMode(currentMode_)) first->Enter();
   if (GameInt("startMessageFlag", 1) != 0) ShowStartMessage();
+  ProfileStartup("first mode");
 }
 
 ScreenTextWriter& CGame::TextWriter() {

@@ -25,6 +25,7 @@
 #include "shell/debug_param_display.h"
 #include "shell/frame_skip.h"
 #include "shell/game_loop_client.h"
+#include "shell/run_profile.h"
 #include "sound/game_sound.h"
 #include "ui/debug_overlays.h"
 #include "ui/debug_text_overlay.h"
@@ -336,6 +337,9 @@ class CGame : public CGameCallBack,
 
   // A trace of the frame step's stages, for tests ("calculate", "effects", "print", ...).
   void SetStageTrace(std::function<void(const char*)> trace) { stageTrace_ = std::move(trace); }
+  // The run's profile (`--profile`): Setup ends its start-up phases, the frame step its parts. The
+  // profile outlives the game; null for none.
+  void SetProfile(RunProfile* profile) { profile_ = profile; }
   int GetNoWaitVSync() const { return noWaitVSync_; }
 
  private:
@@ -360,6 +364,12 @@ class CGame : public CGameCallBack,
   void EndInputFrame();
   void Trace(const char* stage) {
     if (stageTrace_) stageTrace_(stage);
+  }
+  void ProfilePart(FramePart part) {
+    if (profile_) profile_->EndPart(part);
+  }
+  void ProfileStartup(const char* phase) {
+    if (profile_) profile_->EndStartupPhase(phase);
   }
   bool HandleInputMessage(const WindowMessage& message);
   void StorePlayerNames();
@@ -579,6 +589,7 @@ class CGame : public CGameCallBack,
   int resultVariable_ = -1;
 
   std::function<void(const char*)> stageTrace_;
+  RunProfile* profile_ = nullptr;
 
   // Floating layers and the debug overlays.
   void SetupFloatingLayers();

@@ -57,28 +57,41 @@ void CGame::Present() {
 
 int CGame::FrameStep(uint32_t elapsedMs) {
   if (quitRequested_) return 0;
+  if (profile_) profile_->BeginFrame(frameTime_);
   const int elapsed = static_cast<int>(elapsedMs > 0x7FFFFFFFu ? 0x7FFFFFFFu : elapsedMs);
   MeasureFrameLoad(true);
   BeginFrameTiming(elapsed);
+  ProfilePart(FramePart::kOther);
   LatchInput();
   if (effects_) effects_->SetPointer(mouse_.GetX(), mouse_.GetY());
   Trace("input");
   BeginDirtyFrame();
+  ProfilePart(FramePart::kInput);
 
   CalculateModes();
+  ProfilePart(FramePart::kModes);
   EndInputFrame();
   Trace("end-input");
+  ProfilePart(FramePart::kInput);
   ComputeFloatingLayers();
+  ProfilePart(FramePart::kOverlays);
   ComposeEffectLayers();
+  ProfilePart(FramePart::kEffects);
   PrintModes();
+  ProfilePart(FramePart::kPrint);
   DrawOverlays();
+  ProfilePart(FramePart::kOverlays);
 
   Trace("present");
   if (currentMode_ != mode::kPrintMovie) Present();
+  ProfilePart(FramePart::kPresent);
   Trace("script");
   if (scriptLayers_) scriptLayers_->Service();
+  ProfilePart(FramePart::kScripts);
   SwitchModeIfRequested();
+  ProfilePart(FramePart::kSwitch);
   EndFrameTiming();
+  if (profile_) profile_->EndFrame();
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Entry point: parse the command line, pick the platform back end, and run the game in the folder.
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "shell/game.h"
 #include "shell/headless_session.h"
 #include "shell/main_control.h"
+#include "shell/run_profile.h"
 
 namespace {
 
@@ -29,6 +31,17 @@ bool LooksLikeGameFolder() {
   return false;
 }
 
+bool WriteProfile(const qvx::RunProfile& profile, const std::string& path) {
+  const std::string json = profile.ToJson();
+  if (!qvx::WriteFileAtomically(path,
+                                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()))) {
+    std::fprintf(stderr, "qvx: could not write the profile to '%s'\n", path.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "%s\n", profile.Summary().c_str());
+  return true;
+}
+
 int Usage(const std::string& error) {
   std::fprintf(stderr, "qvx: %s\n\n%s", error.c_str(), qvx::UsageText().c_str());
   return kExitUsage;
@@ -37,6 +50,8 @@ int Usage(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Made first, so the start-up phases count from the entry point.
+  qvx::RunProfile profile;
   std::vector<std::string> args(argv + 1, argv + argc);
   qvx::CommandLineResult parsed = qvx::ParseCommandLine(args);
   if (!parsed.ok) return Usage(parsed.error);
@@ -72,6 +87,7 @@ int main(int argc, char** argv) {
 
   // SIGTERM, SIGINT and SIGHUP close the game as its window's close button does.
   qvx::CloseSignalWatch closeSignals;
+  profile.EndStartupPhase("command line");
   std::unique_ptr<qvx::Platform> platform = options.headless ? qvx::CreateHeadlessPlatform() : qvx::CreateSdlPlatform();
   if (!platform) {
     std::fprintf(stderr, "qvx: no display: use --headless\n");
@@ -86,6 +102,8 @@ int main(int argc, char** argv) {
   }
   qvx::SetMessageBoxPresenter(platform->messageBoxes.get());
   if (platform->presenter) platform->presenter->SetIntegerScaling(options.integerScale);
+  profile.EndStartupPhase("platform");
+  const bool profiling = !options.profilePath.empty();
 
   int exitCode = kExitOk;
   {
@@ -96,6 +114,7 @@ int main(int argc, char** argv) {
     if (options.headless) controlOptions.seedInPlaceOfTime = qvx::kHeadlessRandomSeed;
     controlOptions.beforeFrame = [&session](int64_t frame) { session.BeforeFrame(frame); };
     controlOptions.afterFrame = [&session](int64_t frame) { session.AfterFrame(frame); };
+    if (profiling) controlOptions.profile = &profile;
     qvx::CMainControl mainControl(*platform, controlOptions);
     if (!mainControl.CheckEnvironment()) {
       exitCode = kExitCheckFailed;
@@ -106,6 +125,7 @@ int main(int argc, char** argv) {
                       mainControl.GetWindowSizeY(), mainControl.GetDesktopBpp());
       session.AttachGame(&game);
       if (options.traceScript) game.EnableScriptTrace(true);
+      if (profiling) game.SetProfile(&profile);
       if (!mainControl.Run(&game)) exitCode = kExitFailure;
       game.CleanUp();
       if (!options.dumpStatePath.empty() && !qvx::HeadlessSession::WriteState(game, options.dumpStatePath)) {
@@ -113,6 +133,7 @@ int main(int argc, char** argv) {
         exitCode = kExitFailure;
       }
       if (!session.ok()) exitCode = kExitFailure;
+      if (profiling && !WriteProfile(profile, options.profilePath)) exitCode = kExitFailure;
     }
   }
   qvx::SetMessageBoxPresenter(nullptr);

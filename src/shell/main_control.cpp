@@ -91,6 +91,7 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options) : pla
   // The two start-up lists; a missing one leaves every key at its default.
   mainList_.Load("init\\mainControl.xtx");
   gameList_.Load("init\\game.xtx");
+  ProfileStartup("lists");
 
   // Save folders.
   int folderType = GameInt("saveFolderType", 0);
@@ -99,6 +100,7 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options) : pla
   gameList_.GetSettingString(&gameFolder, "saveGameFolder");
   SaveFolder().SetSaveFolders(company, gameFolder, folderType);
   if (GameInt("createSaveFolder", 1) != 0) SaveFolder().CreateSaveFolders();
+  ProfileStartup("save folder");
 
   // The window size and the checks' settings.
   useGeneralFrame_ = MainInt("oldUseGeneralFlag", 1);
@@ -126,6 +128,7 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options) : pla
   }
   if (scripts == 0) scripts = 64;
   scriptCount_ = scripts;
+  ProfileStartup("list counts");
 
   // The system file, laid out for this game's counts; its dates come from the platform's clock.
   systemFile_ = new CCommonSystemFile(platform_.clock.get());
@@ -136,11 +139,13 @@ CMainControl::CMainControl(Platform& platform, MainControlOptions options) : pla
 
   // Load it (its own message when that fails).
   systemFile_->Load(true);
+  ProfileStartup("system file");
 
   // The display.
   DisplayInfo display = platform_.window->QueryDisplay();
   desktopBpp_ = display.bitsPerPixel;
   virtualScreen_ = {display.virtualLeft, display.virtualTop, display.virtualWidth, display.virtualHeight};
+  ProfileStartup("display");
 }
 
 CMainControl::~CMainControl() {
@@ -151,6 +156,10 @@ CMainControl::~CMainControl() {
     platform_.clock->SleepMs(10);
     instanceLock_.Release();
   }
+}
+
+void CMainControl::ProfileStartup(const char* phase) {
+  if (options_.profile) options_.profile->EndStartupPhase(phase);
 }
 
 int CMainControl::MainInt(const char* key, int defaultValue) const {
@@ -232,6 +241,7 @@ bool CMainControl::CheckEnvironment() {
   } else if (randomSeed_ > 0) {
     SeedRandom(static_cast<uint32_t>(randomSeed_));
   }
+  ProfileStartup("checks");
   return true;
 }
 
@@ -276,6 +286,7 @@ bool CMainControl::CreateMainWindow() {
   }
   platform_.window->Show();
   platform_.window->Focus();
+  ProfileStartup("window");
   return true;
 }
 
@@ -316,7 +327,9 @@ bool CMainControl::Run(GameLoopClient* game) {
     WindowMessage message;
     if (platform_.window->PeekMessage(&message)) {
       if (message.message == win::WM_QUIT) break;
+      const int64_t start = options_.profile ? options_.profile->Now() : 0;
       WindowProc(message);
+      if (options_.profile) options_.profile->AddMessageTime(options_.profile->Now() - start);
       continue;
     }
     uint32_t now = clock.NowMs();

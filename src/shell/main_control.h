@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "shell/frame_pacer.h"
 #include "shell/game_loop_client.h"
+#include "shell/run_profile.h"
 
 namespace qvx {
 
@@ -52,6 +53,8 @@ struct MainControlOptions {
   // The seed taken where "initRandomSeed" -1 asks for the real time (a headless run gives a fixed one,
   // so its frames repeat).
   std::optional<uint32_t> seedInPlaceOfTime;
+  // The run's profile (`--profile`): start-up phases and the window messages' time; null for none.
+  RunProfile* profile = nullptr;
 };
 
 class CMainControl {
@@ -85,6 +88,7 @@ class CMainControl {
   int64_t GetFramesRun() const { return framesRun_; }
 
  private:
+  void ProfileStartup(const char* phase);
   int MainInt(const char* key, int defaultValue) const;
   int GameInt(const char* key, int defaultValue) const;
   std::string MainString(const char* key, std::string defaultValue) const;

@@ -3,6 +3,7 @@
 // slots, the system picture cache and the by-name calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,25 @@ TEST_F(PictureDraw, OpaqueColourKeyAndMask) {
   ASSERT_EQ(white.PutAll(0, 0, true), 1);
   EXPECT_EQ(At(0, 0), 0x7F7F7Fu);
   EXPECT_EQ(At(1, 0), 0xFFFFFFu);
+}
+
+// A new picture reads black everywhere, whether its pixels are a fresh block or one it had: a second
+// Create of the same or a smaller size reuses the block and must clear what was drawn in it.
+TEST_F(PictureDraw, CreateGivesABlackPictureAlsoOverAnOldOne) {
+  struct Case {
+    int width, height;
+  };
+  const Case sizes[] = {{kScreenW, kScreenH}, {kScreenW, kScreenH}, {7, 5}, {kScreenW * 2, kScreenH}};
+  CPicture picture;
+  for (const Case& size : sizes) {
+    ASSERT_TRUE(picture.Create(size.width, size.height)) << size.width << "x" << size.height;
+    const uint32_t* pixels = picture.GetPixels();
+    const size_t count = static_cast<size_t>(size.width) * size.height;
+    EXPECT_EQ(std::count(pixels, pixels + count, 0u), static_cast<std::ptrdiff_t>(count))
+        << size.width << "x" << size.height;
+    picture.Fill(0x12, 0x34, 0x56);  // drawn over before the next Create
+    EXPECT_NE(picture.GetPixels()[count - 1], 0u);
+  }
 }
 
 TEST_F(PictureDraw, ClippingToScreenAndValidRectangle) {

@@ -216,8 +216,8 @@ class SeedTest : public CliTest {
   std::string Shot(const std::string& extra) {
     const fs::path shot = folder_.root() / ("shot" + std::to_string(shots_++) + ".png");
     fs::remove_all(folder_.dataHome());
-    RunResult r = RunQvx("--headless --frames 12 --input " + ShellQuote(input_.string()) + " --shot 12:" +
-                         ShellQuote(shot.string()) + " " + extra + " " + ShellQuote(game_.string()));
+    RunResult r = RunQvx("--headless --frames 12 --input " + ShellQuote(input_.string()) +
+                         " --shot 12:" + ShellQuote(shot.string()) + " " + extra + " " + ShellQuote(game_.string()));
     EXPECT_EQ(r.exitCode, 0) << extra << "\n" << r.output;
     return ReadWholeFile(shot);
   }
@@ -249,9 +249,9 @@ TEST(SeedOption, AcceptsUnsigned32BitNumbersOnly) {
     uint32_t value;
   };
   const Case cases[] = {
-      {"0", true, 0},          {"42", true, 42},    {"4294967295", true, 4294967295u},
-      {"4294967296", false, 0}, {"-1", false, 0},    {"+1", false, 0},
-      {"", false, 0},          {" 1", false, 0},    {"12a", false, 0},
+      {"0", true, 0},           {"42", true, 42}, {"4294967295", true, 4294967295u},
+      {"4294967296", false, 0}, {"-1", false, 0}, {"+1", false, 0},
+      {"", false, 0},           {" 1", false, 0}, {"12a", false, 0},
       {"0x10", false, 0},
   };
   for (const Case& c : cases) {
@@ -356,6 +356,8 @@ TEST_F(CliTest, BadArguments) {
       {"--headless --seed -5 " + sample_, 2, "--seed takes a whole number"},
       {"--headless --seed 4294967296 " + sample_, 2, "--seed takes a whole number"},
       {"--headless --seed", 2, "--seed needs a number"},
+      {"--headless --profile", 2, "--profile"},
+      {"--headless --frames 2 --profile /nonexistent/folder/profile.json " + sample_, 1, "could not write the profile"},
   };
   for (const Case& c : cases) {
     RunResult r = RunQvx(c.arguments);

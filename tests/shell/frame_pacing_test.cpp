@@ -63,7 +63,7 @@ class FramePacingTest : public ::testing::Test {
 TEST_F(FramePacingTest, QuickFramesKeepASteadyPeriod) {
   TimedGame& game = RunFrames(20, [](int) { return 0u; });
   ASSERT_EQ(game.starts.size(), 20u);
-  EXPECT_EQ(game.starts[0], 45u);  // the first frame may start 5 ms early
+  EXPECT_EQ(game.starts[0], 0u);  // the first frame at once: nothing is on the screen yet
   for (size_t i = 1; i < game.starts.size(); ++i) {
     EXPECT_EQ(game.starts[i] - game.starts[i - 1], 50u) << i;
     EXPECT_EQ(game.elapsedValues[i], 50u) << i;
@@ -101,15 +101,19 @@ TEST_F(FramePacingTest, ClockWrapAroundIsHarmless) {
   }
 }
 
-TEST(FramePacer, FrameIsDueFiveMillisecondsEarly) {
+TEST(FramePacer, FirstFrameAtOnceThenDueFiveMillisecondsEarly) {
   FramePacer pacer;
   pacer.Start(1000);
-  EXPECT_FALSE(pacer.IsFrameDue(1044, 50));
-  EXPECT_TRUE(pacer.IsFrameDue(1045, 50));
-  EXPECT_TRUE(pacer.FinishFrame(1045, 50));  // no sleep happened: one is owed
-  EXPECT_EQ(pacer.Reference(), 1050u);
+  EXPECT_TRUE(pacer.IsFrameDue(1000, 50));
+  EXPECT_TRUE(pacer.FinishFrame(1000, 50));  // no sleep happened: one is owed
+  EXPECT_EQ(pacer.Reference(), 1005u);
+  EXPECT_FALSE(pacer.IsFrameDue(1049, 50));
+  EXPECT_TRUE(pacer.IsFrameDue(1050, 50));  // five milliseconds before the reference's frame time
   pacer.NoteSlept();
-  EXPECT_FALSE(pacer.FinishFrame(1100, 50));
+  EXPECT_FALSE(pacer.FinishFrame(1050, 50));
+  EXPECT_EQ(pacer.Reference(), 1055u);
+  EXPECT_FALSE(pacer.IsFrameDue(1099, 50));
+  EXPECT_TRUE(pacer.IsFrameDue(1100, 50));
 }
 
 }  // namespace
