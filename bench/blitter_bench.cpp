@@ -32,6 +32,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
+#include "paired_timer.h"
 
 namespace qvx {
 namespace {
@@ -64,51 +65,6 @@ void FillPicture(CPicture* p, uint32_t seed, MaskShape shape) {
     }
   }
 }
-
-// The machine is shared, so each iteration times the rule and then (outside the measured time)
-// memcpy of the same bytes, and the ratio is taken between the best of each: the least disturbed
-// runs of both under the same conditions. The rule's processor time is kept too: a draw that takes
-// longer than the scheduler's time slice is often paused on a busy machine, which the wall clock
-// counts and the processor time does not.
-class PairedTimer {
- public:
-  explicit PairedTimer(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
-  template <typename F>
-  void Iterate(benchmark::State& state, F&& draw) {
-    const std::clock_t p0 = std::clock();
-    const auto t0 = Clock::now();
-    draw();
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    const std::clock_t p1 = std::clock();
-    state.PauseTiming();
-    const auto c0 = Clock::now();
-    std::memcpy(to_.data(), from_.data(), from_.size());
-    benchmark::DoNotOptimize(to_.data());
-    benchmark::ClobberMemory();
-    const auto c1 = Clock::now();
-    state.ResumeTiming();
-    bestRule_ = std::min(bestRule_, Ms(t1 - t0));
-    bestCopy_ = std::min(bestCopy_, Ms(c1 - c0));
-    ruleCpu_.push_back(1000.0 * static_cast<double>(p1 - p0) / CLOCKS_PER_SEC);
-  }
-  double bestRuleMs() const { return bestRule_; }
-  double bestCopyMs() const { return bestCopy_; }
-  // The median of the rule's processor time per iteration (the clock counts in microseconds).
-  double medianRuleCpuMs() {
-    if (ruleCpu_.empty()) return 0;
-    auto middle = ruleCpu_.begin() + static_cast<std::ptrdiff_t>(ruleCpu_.size() / 2);
-    std::nth_element(ruleCpu_.begin(), middle, ruleCpu_.end());
-    return *middle;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-  std::vector<uint8_t> from_, to_;
-  double bestRule_ = 1e300, bestCopy_ = 1e300;
-  std::vector<double> ruleCpu_;
-};
 
 void BM_Memcpy(benchmark::State& state) {
   const size_t bytes = static_cast<size_t>(state.range(0)) * state.range(1) * 4;
@@ -159,9 +115,7 @@ void RunRule(benchmark::State& state, bool withMask, MaskShape shape, int pictur
       timer.Iterate(state, [&] { draw(picture, w, h); });
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-    state.counters["best_ms"] = timer.bestRuleMs();
-    state.counters["memcpy_best_ms"] = timer.bestCopyMs();
-    state.counters["vs_memcpy"] = timer.bestCopyMs() / timer.bestRuleMs();
+    timer.Report(state);
     state.SetLabel(rows.Label());
   }
   ShutdownGraphics();

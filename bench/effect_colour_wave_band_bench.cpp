@@ -21,6 +21,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
+#include "paired_timer.h"
 
 namespace qvx {
 namespace {
@@ -28,37 +29,6 @@ namespace {
 constexpr int kW = 1920;
 constexpr int kH = 1080;
 constexpr int kEffectLayer = 10;
-
-// Each iteration times the effect, then (outside the measured time) memcpy of the screen's bytes;
-// the ratio is taken between the best of each, the least disturbed runs on a shared machine.
-class PairedTimer {
- public:
-  explicit PairedTimer(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
-  template <typename F>
-  void Iterate(benchmark::State& state, F&& draw) {
-    const auto t0 = Clock::now();
-    draw();
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    state.PauseTiming();
-    const auto c0 = Clock::now();
-    std::memcpy(to_.data(), from_.data(), from_.size());
-    benchmark::DoNotOptimize(to_.data());
-    benchmark::ClobberMemory();
-    const auto c1 = Clock::now();
-    state.ResumeTiming();
-    bestRule_ = std::min(bestRule_, Ms(t1 - t0));
-    bestCopy_ = std::min(bestCopy_, Ms(c1 - c0));
-  }
-  double bestRuleMs() const { return bestRule_; }
-  double bestCopyMs() const { return bestCopy_; }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-  std::vector<uint8_t> from_, to_;
-  double bestRule_ = 1e300, bestCopy_ = 1e300;
-};
 
 // Starts effect `id` with `params` at frame `counter` over a noisy screen-sized background on layer
 // 0, then times its drawing alone (the background is drawn once, before the loop).
@@ -89,9 +59,7 @@ void RunEffect(benchmark::State& state, int layer, int id, std::vector<int32_t> 
           timer.Iterate(state, [&] { effect->Draw(record, layer); });
         }
         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 4);
-        state.counters["best_ms"] = timer.bestRuleMs();
-        state.counters["memcpy_best_ms"] = timer.bestCopyMs();
-        state.counters["vs_memcpy"] = timer.bestCopyMs() / timer.bestRuleMs();
+        timer.Report(state);
       }
     }
   }
@@ -129,9 +97,7 @@ void RunRows(benchmark::State& state, F&& rows) {
     timer.Iterate(state, [&] { rows(dst.data(), src.data(), n); });
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n) * 4);
-  state.counters["best_ms"] = timer.bestRuleMs();
-  state.counters["memcpy_best_ms"] = timer.bestCopyMs();
-  state.counters["vs_memcpy"] = timer.bestCopyMs() / timer.bestRuleMs();
+  timer.Report(state);
 }
 
 constexpr uint32_t kLightAmounts = 0x202020;

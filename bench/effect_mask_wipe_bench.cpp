@@ -18,6 +18,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
+#include "paired_timer.h"
 
 namespace qvx {
 namespace {
@@ -27,39 +28,6 @@ constexpr int kHeight = 1080;
 constexpr int kLayer = 4;
 constexpr int kAfterLayer = 12;
 constexpr int kMaskLayer = 13;
-
-// The best of the effect's times and of memcpy's, each iteration timing both under the same load.
-class PairedTimer {
- public:
-  explicit PairedTimer(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
-  template <typename F>
-  void Iterate(benchmark::State& state, F&& draw) {
-    const auto t0 = Clock::now();
-    draw();
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    state.PauseTiming();
-    const auto c0 = Clock::now();
-    std::memcpy(to_.data(), from_.data(), from_.size());
-    benchmark::DoNotOptimize(to_.data());
-    benchmark::ClobberMemory();
-    const auto c1 = Clock::now();
-    state.ResumeTiming();
-    bestRule_ = std::min(bestRule_, Ms(t1 - t0));
-    bestCopy_ = std::min(bestCopy_, Ms(c1 - c0));
-  }
-  void Report(benchmark::State& state) const {
-    state.counters["best_ms"] = bestRule_;
-    state.counters["memcpy_best_ms"] = bestCopy_;
-    state.counters["vs_memcpy"] = bestCopy_ / bestRule_;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-  std::vector<uint8_t> from_, to_;
-  double bestRule_ = 1e300, bestCopy_ = 1e300;
-};
 
 void FillRandom(CPicture* picture, uint32_t seed) {
   std::mt19937 rng(seed);

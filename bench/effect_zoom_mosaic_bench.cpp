@@ -21,6 +21,7 @@
 #include "graphics/graphics_startup.h"
 #include "graphics/picture.h"
 #include "graphics/screen.h"
+#include "paired_timer.h"
 
 namespace qvx {
 namespace {
@@ -28,40 +29,6 @@ namespace {
 constexpr int kW = 1920;
 constexpr int kH = 1080;
 constexpr int kLayer = 1;
-
-// Each iteration times the effect, then memcpy of the same bytes; the ratio is taken between the
-// best of each, the least disturbed runs on a shared machine.
-class PairedTimer {
- public:
-  explicit PairedTimer(size_t bytes) : from_(bytes, 1), to_(bytes, 2) {}
-  template <typename F>
-  void Iterate(benchmark::State& state, F&& draw) {
-    const auto t0 = Clock::now();
-    draw();
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    state.PauseTiming();
-    const auto c0 = Clock::now();
-    std::memcpy(to_.data(), from_.data(), from_.size());
-    benchmark::DoNotOptimize(to_.data());
-    benchmark::ClobberMemory();
-    const auto c1 = Clock::now();
-    state.ResumeTiming();
-    bestRule_ = std::min(bestRule_, Ms(t1 - t0));
-    bestCopy_ = std::min(bestCopy_, Ms(c1 - c0));
-  }
-  void Report(benchmark::State& state) const {
-    state.counters["best_ms"] = bestRule_;
-    state.counters["memcpy_best_ms"] = bestCopy_;
-    state.counters["vs_memcpy"] = bestCopy_ / bestRule_;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  static double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-  std::vector<uint8_t> from_, to_;
-  double bestRule_ = 1e300, bestCopy_ = 1e300;
-};
 
 // Starts `id` with `params` on a layer showing a screen-sized picture of random colours, sets its
 // counter and times the effect's Draw.

@@ -54,7 +54,12 @@ int ScaleShape(int v) { return v * kH / kGameH; }
 // A sample PNG, decoded by the engine's reader and scaled (nearest pixel) to w x h.
 bool LoadScaled(const std::string& name, int w, int h, dwq::Picture32* out) {
   PictureSource source;
-  if (!source.OpenFile(std::string(QVX_SAMPLE_PICTURES) + "/" + name + ".png")) return false;
+  // Built piece by piece: GCC 12 at -O2 warns falsely (array-bounds) on a chain of + here.
+  std::string path = QVX_SAMPLE_PICTURES;
+  path += '/';
+  path += name;
+  path += ".png";
+  if (!source.OpenFile(path)) return false;
   PngReader reader;
   std::string error;
   if (!reader.Decode(source, &error)) return false;
