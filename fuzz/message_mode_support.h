@@ -88,17 +88,19 @@ class QuietPainter : public MessageWindowPainter {
 constexpr int kScreenWidth = 320;
 constexpr int kScreenHeight = 240;
 
-// The game, made once in the scratch game folder.
+// The game, made once in the scratch game folder. It is never destroyed: its destructor shuts the
+// process-wide graphics objects down, and those are statics of their own that may already be gone
+// when the static destructors run at exit.
 inline CGame& SharedGame() {
-  static std::unique_ptr<Platform> platform;
-  static std::unique_ptr<CGame> game;
+  static Platform* platform = nullptr;
+  static CGame* game = nullptr;
   if (game == nullptr) {
     const ScratchGameFolder& folder = ScratchGameFolder::Get();
     folder.Write("init/game.xtx", std::string_view("frameTime 50\nnoSceneListFlag 1\n"));
-    platform = CreateHeadlessPlatform();
+    platform = CreateHeadlessPlatform().release();
     WindowSpec spec;
     if (!platform->window->Create(spec)) __builtin_trap();
-    game = std::make_unique<CGame>(*platform, nullptr, kScreenWidth, kScreenHeight, 32);
+    game = new CGame(*platform, nullptr, kScreenWidth, kScreenHeight, 32);
     if (!game->Setup()) __builtin_trap();
   }
   return *game;
