@@ -55,16 +55,6 @@ class GameDebugTest : public ::testing::Test {
     game->PrepareFirstFrame();
     return game;
   }
-  // An opaque picture of one colour at dwq\<relative>.dwq.
-  void WriteSolidPicture(const std::string& relative, int width, int height, uint32_t colour) {
-    dwq::Picture32 picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.assign(static_cast<size_t>(width) * height, colour);
-    picture.mask.assign(picture.pixels.size(), 255);
-    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
-    folder_.WriteBytes("dwq/" + relative + ".dwq", std::string(bytes.begin(), bytes.end()));
-  }
   // The window's messages, then a frame.
   void Frame(CGame& game) {
     WindowMessage message;
@@ -178,7 +168,7 @@ TEST_F(GameDebugTest, DebugLinesAreDrawnInDebugMode) {
 // Numeric '+' shows the panel of variables over the game and a second step past 100 hides it again,
 // leaving the screen as it was.
 TEST_F(GameDebugTest, VariablePanelShowsAndLeavesNoTrace) {
-  WriteSolidPicture("ta/ta_cover", kWidth, kHeight, 0x3070B0);  // a scene of one colour under the panel
+  folder_.WriteSolidPicture("ta/ta_cover", kWidth, kHeight, 0x3070B0);  // a scene of one colour under the panel
   std::unique_ptr<CGame> game = StartGame();
   ScriptData picture;
   picture.text = "ta_cover";
@@ -205,8 +195,8 @@ TEST_F(GameDebugTest, VariablePanelShowsAndLeavesNoTrace) {
 // two saved are put back in the reverse order of their saving.
 TEST_F(GameDebugTest, PointerUnderThePanelLeavesNoTrail) {
   constexpr uint32_t kScene = 0x3070B0, kPointer = 0xE00000;
-  WriteSolidPicture("ta/ta_cover", kWidth, kHeight, kScene);
-  WriteSolidPicture("sys/ta_mouse", 32, 32, kPointer);
+  folder_.WriteSolidPicture("ta/ta_cover", kWidth, kHeight, kScene);
+  folder_.WriteSolidPicture("sys/ta_mouse", 32, 32, kPointer);
   std::unique_ptr<CGame> game = StartGame();
   ASSERT_NE(game->GetGameMouse(), nullptr);
   ScriptData picture;

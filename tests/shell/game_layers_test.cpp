@@ -28,18 +28,6 @@ constexpr int32_t kSetRects = 0x33330016;
 constexpr int32_t kPreloadPicture = 0x3333001F;
 constexpr int32_t kMessageKind = 0x33330017;
 
-// A loose one-colour picture (colour 0xRRGGBB) with a full mask, at dwq\<name>.dwq.
-void WriteFlatPicture(testing::TestGameFolder& folder, const std::string& name, int width, int height,
-                      uint32_t colour) {
-  dwq::Picture32 picture;
-  picture.width = width;
-  picture.height = height;
-  picture.pixels.assign(static_cast<size_t>(width) * height, colour);
-  picture.mask.assign(static_cast<size_t>(width) * height, 255);
-  std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
-  folder.WriteBytes("dwq/" + name + ".dwq", std::string(bytes.begin(), bytes.end()));
-}
-
 class GameLayersTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -218,11 +206,11 @@ TEST_F(GameLayersTest, BackScriptDrawsTheLayersByItsOwnSteps) {
 TEST_F(GameLayersTest, TransitionTargetIsComposedWithoutTheFloatingObjects) {
   constexpr uint32_t kOldSky = 0x0000FF, kNewSky = 0xFF0000, kWindow = 0xFFFFFF, kUpper = 0xFFFF00;
   constexpr uint32_t kPointer = 0x00FF00;
-  WriteFlatPicture(folder_, "bg/bg_old", 64, 24, kOldSky);
-  WriteFlatPicture(folder_, "bg/bg_new", 64, 24, kNewSky);
-  WriteFlatPicture(folder_, "ta/ta_top", 8, 8, kUpper);
-  WriteFlatPicture(folder_, "sys/ta_win", 64, 10, kWindow);
-  WriteFlatPicture(folder_, "sys/ta_mouse", 8, 8, kPointer);
+  folder_.WriteSolidPicture("bg/bg_old", 64, 24, kOldSky);
+  folder_.WriteSolidPicture("bg/bg_new", 64, 24, kNewSky);
+  folder_.WriteSolidPicture("ta/ta_top", 8, 8, kUpper);
+  folder_.WriteSolidPicture("sys/ta_win", 64, 10, kWindow);
+  folder_.WriteSolidPicture("sys/ta_mouse", 8, 8, kPointer);
   folder_.WriteList("init/messageWindow.xtx",
                     "printX 0\nprintY 36\nsizeX 64\nsizeY 10\nfilenameWindow ta_win\nnameWindowFlag 0\n");
   folder_.WriteList("init/gameMouse.xtx", "sizeX 8\nsizeY 8\nfileNameMouse ta_mouse\n");

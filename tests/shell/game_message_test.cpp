@@ -52,16 +52,6 @@ class GameMessageTest : public ::testing::Test {
     game->PrepareFirstFrame();
     return game;
   }
-  // A picture of the whole 320 x 240 screen in one colour, every pixel opaque, in dwq\ta.
-  void WriteCover(const std::string& name, uint32_t colour) {
-    dwq::Picture32 picture;
-    picture.width = kWidth;
-    picture.height = kHeight;
-    picture.pixels.assign(static_cast<size_t>(kWidth) * kHeight, colour);
-    picture.mask.assign(picture.pixels.size(), 255);
-    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
-    folder_.WriteBytes("dwq/ta/" + name + ".dwq", std::string(bytes.begin(), bytes.end()));
-  }
   static void LoadLayerPicture(CGame& game, int layer, const char* name) {
     ScriptData data;
     data.text = name;
@@ -272,7 +262,7 @@ TEST_F(GameMessageTest, WindowDesignFromTheScriptAndThePlayReset) {
 // Layers 0 to 14 are drawn before the page and layer 15 after it, on every frame: a cover picture in
 // layer 15 hides every character as it appears, one in layer 14 shows them all.
 TEST_F(GameMessageTest, LayerFifteenLiesOverThePageAndTheOthersUnder) {
-  WriteCover("ta_cover", kCoverColour);
+  folder_.WriteSolidPicture("ta/ta_cover", kWidth, kHeight, kCoverColour);
   struct Case {
     int layer;
     bool textSeen;
@@ -305,7 +295,7 @@ TEST_F(GameMessageTest, LayerFifteenLiesOverThePageAndTheOthersUnder) {
 // The choice rows sit between the passes too when the choice keeps the scene ("backPrintMode" 2); a
 // choice over its own background (mode 0) draws no layer at all.
 TEST_F(GameMessageTest, LayerFifteenLiesOverTheChoiceRowsThatKeepTheScene) {
-  WriteCover("ta_cover", kCoverColour);
+  folder_.WriteSolidPicture("ta/ta_cover", kWidth, kHeight, kCoverColour);
   struct Case {
     int backPrintMode;
     bool rowsSeen;
@@ -338,7 +328,7 @@ TEST_F(GameMessageTest, LayerFifteenLiesOverTheChoiceRowsThatKeepTheScene) {
 
 // A full-screen page has no window: the scene under it keeps its colours.
 TEST_F(GameMessageTest, FullScreenPageLeavesTheSceneUnderItAsItIs) {
-  WriteCover("ta_cover", kCoverColour);
+  folder_.WriteSolidPicture("ta/ta_cover", kWidth, kHeight, kCoverColour);
   ScriptAssembler a;
   a.Message(2, Sjis("あいう\r\nえお"), 5);
   int loop = a.Label();

@@ -51,16 +51,6 @@ class GameSetupKeysTest : public ::testing::Test {
     game->PrepareFirstFrame();
     return game;
   }
-  // An opaque picture of one colour at dwq\<relative>.dwq.
-  void WritePicture(const std::string& relative, int width, int height, uint32_t colour) {
-    dwq::Picture32 picture;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.assign(static_cast<size_t>(width) * height, colour);
-    picture.mask.assign(picture.pixels.size(), 255);
-    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
-    folder_.WriteBytes("dwq/" + relative + ".dwq", std::string(bytes.begin(), bytes.end()));
-  }
   static int PixelsOf(uint32_t colour, int x0, int y0, int x1, int y1) {
     const uint32_t* screen = GetScreenBuffer();
     int count = 0;
@@ -80,8 +70,8 @@ class GameSetupKeysTest : public ::testing::Test {
 // A window page waits for its click with the window picture under it and the wait cursor at its
 // place; "noMessageWindowFlag" leaves the window out and "messageCursorCreateFlag" 0 the cursor.
 TEST_F(GameSetupKeysTest, MessageWindowAndCursorFollowTheirCreateFlags) {
-  WritePicture("sys/testwin", 320, 80, kWindowColour);
-  WritePicture("sys/testcur", 16, 16, kCursorColour);
+  folder_.WriteSolidPicture("sys/testwin", 320, 80, kWindowColour);
+  folder_.WriteSolidPicture("sys/testcur", 16, 16, kCursorColour);
   folder_.WriteList("init/messageWindow.xtx", "filenameWindow testwin\nprintX 0\nprintY 160\nsizeX 320\nsizeY 80\n");
   folder_.WriteList("init/messageCursor.xtx",
                     "filenameCursor1 testcur\nsizeX1 16\nsizeY1 16\nprintX1 296\nprintY1 216\n");
@@ -174,7 +164,7 @@ TEST_F(GameSetupKeysTest, StartMessageShowsUntilTheFirstFrame) {
 // Picture buffers 1..16 are sized by "pictureBufferSizeX%d"/"pictureBufferSizeY%d" (both positive, and
 // within reason) and loaded from "pictureBufferFileName%d", each under its own flag.
 TEST_F(GameSetupKeysTest, PictureBuffersAreSizedAndLoadedByTheirKeys) {
-  WritePicture("ta/bufpic", 12, 10, kBufferColour);
+  folder_.WriteSolidPicture("ta/bufpic", 12, 10, kBufferColour);
   const std::string sizes =
       "pictureBufferSizeX1 40\npictureBufferSizeY1 30\n"
       "pictureBufferSizeX2 50\n"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/dwq_format.h"
 #include "platform/message_box.h"
 #include "platform/path_resolver.h"
 #include "platform/text_codec.h"
@@ -61,6 +62,16 @@ class TestGameFolder {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+  }
+  // An opaque picture of one colour (0xRRGGBB) at dwq\<relative>.dwq.
+  void WriteSolidPicture(const std::string& relative, int width, int height, uint32_t colour) {
+    dwq::Picture32 picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(static_cast<size_t>(width) * height, colour);
+    picture.mask.assign(picture.pixels.size(), 255);
+    std::vector<uint8_t> bytes = dwq::WritePlain24(picture, {});
+    WriteBytes("dwq/" + relative + ".dwq", std::string(bytes.begin(), bytes.end()));
   }
 
  private:
